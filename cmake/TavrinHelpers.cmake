@@ -1,0 +1,54 @@
+# Helpers that give every library and test the same flags and layout.
+
+set(TAVRIN_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+
+if(TAVRIN_SANITIZE)
+  set(TAVRIN_SANITIZE_FLAGS -fsanitize=${TAVRIN_SANITIZE} -fno-omit-frame-pointer)
+  if(TAVRIN_SANITIZE MATCHES "undefined")
+    list(APPEND TAVRIN_SANITIZE_FLAGS -fno-sanitize-recover=undefined)
+  endif()
+  add_link_options(-fsanitize=${TAVRIN_SANITIZE})
+else()
+  set(TAVRIN_SANITIZE_FLAGS)
+endif()
+
+# Flags for code we write ourselves.
+function(tavrin_own_code target)
+  target_compile_options(${target} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:${TAVRIN_WARNINGS}> ${TAVRIN_SANITIZE_FLAGS})
+endfunction()
+
+# tavrin_library(<name> [DEPS dep...] [PRIVATE_DEPS dep...])
+#
+# Declares the static library of the current folder from its *.cpp files
+# (tests excepted) and registers each *_test.cpp beside them with CTest.
+# Headers are included from libs/: "tavrin-base/error.hpp".
+function(tavrin_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  list(FILTER _sources EXCLUDE REGEX "_test\\.cpp$")
+  list(FILTER _sources EXCLUDE REGEX "_fuzz\\.cpp$")
+  if(_sources)
+    add_library(${name} STATIC ${_sources})
+    target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/libs")
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    tavrin_own_code(${name})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}/libs")
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+
+  if(TAVRIN_BUILD_TESTS)
+    file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
+    if(_tests)
+      add_executable(${name}_tests ${_tests})
+      target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+      tavrin_own_code(${name}_tests)
+      gtest_discover_tests(${name}_tests
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+        PROPERTIES LABELS "${name}"
+        DISCOVERY_TIMEOUT 60)
+    endif()
+  endif()
+endfunction()

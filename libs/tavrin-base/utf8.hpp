@@ -1,0 +1,9 @@
+#pragma once
+#include <string_view>
+
+namespace tavrin {
+
+// True when `text` is well-formed UTF-8 (no overlongs, no surrogates, at most U+10FFFF).
+bool is_valid_utf8(std::string_view text);
+
+}  // namespace tavrin
