@@ -40,15 +40,28 @@ function(tavrin_library name)
   endif()
 
   if(TAVRIN_BUILD_TESTS)
+    # *_concurrency_test.cpp files form a second test program, labelled
+    # "concurrency", which scripts/test also runs under ThreadSanitizer.
     file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
+    set(_concurrency_tests ${_tests})
+    list(FILTER _concurrency_tests INCLUDE REGEX "_concurrency_test\\.cpp$")
+    list(FILTER _tests EXCLUDE REGEX "_concurrency_test\\.cpp$")
     if(_tests)
-      add_executable(${name}_tests ${_tests})
-      target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-      tavrin_own_code(${name}_tests)
-      gtest_discover_tests(${name}_tests
-        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-        PROPERTIES LABELS "${name}"
-        DISCOVERY_TIMEOUT 60)
+      tavrin_test_program(${name}_tests "${name}" "${_tests}" ${name} ${ARG_TEST_DEPS})
+    endif()
+    if(_concurrency_tests)
+      tavrin_test_program(${name}_concurrency_tests "${name};concurrency" "${_concurrency_tests}" ${name} ${ARG_TEST_DEPS})
     endif()
   endif()
+endfunction()
+
+# tavrin_test_program(<target> <labels> <sources> <libs...>)
+function(tavrin_test_program target labels sources)
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  tavrin_own_code(${target})
+  gtest_discover_tests(${target}
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+    PROPERTIES LABELS "${labels}"
+    DISCOVERY_TIMEOUT 60)
 endfunction()
