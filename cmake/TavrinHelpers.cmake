@@ -1,6 +1,8 @@
 # Helpers that give every library and test the same flags and layout.
 
-set(TAVRIN_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+# Designated initializers are the house style for declaration tables, so
+# members left out on purpose are not warned about.
+set(TAVRIN_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
 
 if(TAVRIN_SANITIZE)
   set(TAVRIN_SANITIZE_FLAGS -fsanitize=${TAVRIN_SANITIZE} -fno-omit-frame-pointer)
