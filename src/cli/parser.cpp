@@ -34,7 +34,7 @@ class Parser {
     Matches matches(&root_);
     std::vector<std::string_view> path;
     if (auto exit = parse_command(root_, matches, path, 1)) return std::move(*exit);
-    return std::move(matches);
+    return matches;
   }
 
  private:

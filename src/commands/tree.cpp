@@ -115,7 +115,7 @@ constexpr CommandSpec kTopLevel[] = {
     {.name = "commands", .about = "List all available commands as JSON (for editor plugin autocomplete)"},
     {.name = "hook", .about = "Hook system for cross-session coordination", .help_when_empty = true, .accepts_anything = true},
     {.name = "cleanup", .about = "Clean up document: compact, prune pending, apply callback results", .accepts_anything = true},
-    {.name = "backlog", .about = "Manage the agent:backlog component (`pending` is a deprecated alias)", .hidden_aliases = kBacklogHiddenAliases, .help_when_empty = true, .accepts_anything = true},
+    {.name = "backlog", .about = "Manage the agent:backlog component (`pending` is a deprecated alias)", .help_when_empty = true, .hidden_aliases = kBacklogHiddenAliases, .accepts_anything = true},
     {.name = "icebox", .about = "Manage the agent:icebox component", .help_when_empty = true, .accepts_anything = true},
     {.name = "review", .about = "Operate on the review component of a session document", .help_when_empty = true, .accepts_anything = true},
     {.name = "queue", .about = "Manage the agent:queue component", .help_when_empty = true, .accepts_anything = true},

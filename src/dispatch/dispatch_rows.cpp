@@ -1,4 +1,4 @@
-#include "commands/dispatch_rows.hpp"
+#include "dispatch/dispatch_rows.hpp"
 
 #include <string>
 
