@@ -20,12 +20,12 @@
 #include "commands/mapping.hpp"
 #include "commands/tree.hpp"
 #include "tavrin-controller-io/source_checkout.hpp"
-#include "tavrin-document/document_hash.hpp"
+#include "tavrin-document-io/document_paths.hpp"
 #include "tavrin-frontmatter/user_config.hpp"
-#include "tavrin-harness/harness_detect.hpp"
+#include "tavrin-harness/harness_id.hpp"
 #include "tavrin-hash/digest.hpp"
 #include "tavrin-ops-log-io/ops_log.hpp"
-#include "tavrin-workflow/dogfood.hpp"
+#include "tavrin-workflow/dogfood_issue.hpp"
 
 namespace tavrin::app {
 namespace {
@@ -98,7 +98,7 @@ std::string dogfood_report(const std::vector<std::string>& argv, const Error& er
     std::string single_line = error.single_line();
     auto hash = document::document_hash_for_path(path);
     std::string document_id = hash ? *hash : path.string();
-    std::string issue_class = workflow::classify_dogfood_issue(single_line);
+    std::string issue_class(workflow::classify_dogfood_issue(single_line));
     std::string issue_key = hash::sha256_hex("dogfood-terminal:" + document_id + ":" + issue_class);
     ops_log::append_ops_log_line(path, "dogfood_terminal_issue_notified file=" + path.string() +
                                            " class=" + issue_class + " document_id=" + document_id);

@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "tavrin-base/file_io.hpp"
-#include "tavrin-document/project_root.hpp"
+#include "tavrin-document-io/document_paths.hpp"
 
 namespace tavrin::app {
 
