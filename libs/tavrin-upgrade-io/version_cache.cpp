@@ -106,7 +106,9 @@ bool is_fresh_stamp(std::uint64_t stamp, std::uint64_t now) {
 
 CacheLookup consult_version_cache(const VersionCache& cache, std::uint64_t now) {
   if (cache.timestamp && cache.version && is_fresh_stamp(*cache.timestamp, now)) return {false, cache.version};
-  if (cache.last_failure && is_fresh_stamp(*cache.last_failure, now)) return {false, cache.version};
+  // A recent failure means no query and, as after any failed query, no
+  // answer: a stale version is never reported.
+  if (cache.last_failure && is_fresh_stamp(*cache.last_failure, now)) return {false, std::nullopt};
   return {true, std::nullopt};
 }
 

@@ -65,7 +65,7 @@ bool is_fresh_stamp(std::uint64_t stamp, std::uint64_t now);
 
 // What the cache says at `now`: whether to query, and the latest version to
 // compare with when not querying (a fresh answer, or after a recent failed
-// query, the last answer known, however old).
+// query, nothing: a failed query never reports a stale version).
 struct CacheLookup {
   bool query = true;
   std::optional<std::string> version;

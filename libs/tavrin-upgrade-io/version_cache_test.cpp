@@ -127,7 +127,7 @@ TEST(ConsultVersionCache, FreshAnswersAndRecentFailuresSpareTheQuery) {
       {{now - 86399, "0.36.0", std::nullopt}, false, "0.36.0"},
       {{now - 86400, "0.36.0", std::nullopt}, true, std::nullopt},      // a full day old is stale
       {{now + 10, "0.36.0", std::nullopt}, true, std::nullopt},         // the future is not trusted
-      {{now - 90000, "0.36.0", now - 60}, false, "0.36.0"},             // offline: keep the last answer
+      {{now - 90000, "0.36.0", now - 60}, false, std::nullopt},         // offline: quiet, no query
       {{std::nullopt, std::nullopt, now - 60}, false, std::nullopt},
       {{std::nullopt, std::nullopt, now - 86400}, true, std::nullopt},
       {{std::nullopt, std::nullopt, now + 60}, true, std::nullopt},

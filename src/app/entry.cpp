@@ -78,6 +78,9 @@ Status run_cli(std::vector<std::string> argv) {
   return dispatch_command(std::move(cli->command), std::move(config));
 }
 
+// The document's `tavrin_dogfood` switch; read by the frontmatter code.
+std::optional<bool> dogfood_switch_of(std::string_view /*document_text*/) { return std::nullopt; }
+
 bool has_md_extension(const fs::path& path) {
   std::string ext = path.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
@@ -93,7 +96,7 @@ std::string dogfood_report(const std::vector<std::string>& argv, const Error& er
     if (!has_md_extension(candidate) || !fs::is_regular_file(candidate, ec)) continue;
     fs::path path = fs::canonical(candidate, ec);
     if (ec) path = candidate;
-    if (!controller::detect_source_checkout(path)) return {};
+    if (!controller::detect_source_checkout(path, &dogfood_switch_of)) return {};
 
     std::string single_line = error.single_line();
     auto hash = document::document_hash_for_path(path);
