@@ -213,6 +213,21 @@ TEST(SyntaxTree, CodeRangesAndKinds) {
   EXPECT_FALSE(index.contains(21));
 }
 
+TEST(SyntaxTree, TextsWithoutCodeNeedNoParse) {
+  // Each of these holds a code block, and each has one of the tell-tales.
+  for (std::string text : {"```\nx\n```\n", "~~~\nx\n~~~\n", "    code\n", "\tcode\n", "- a\n\n      code\n",
+                           "> ```\n> x\n"}) {
+    EXPECT_TRUE(markdown_may_hold_code(text)) << text;
+    auto tree = build_markdown_syntax_tree(text);
+    ASSERT_TRUE(tree);
+    EXPECT_FALSE(collect_code_ranges(*tree).empty()) << text;
+    EXPECT_EQ(markdown_code_ranges(text), collect_code_ranges(*tree)) << text;
+  }
+  const std::string plain = "# T\n\n- a\n   - b\n> quote\n<!-- agent:x -->\n`inline` ``code``\n";
+  EXPECT_FALSE(markdown_may_hold_code(plain));
+  EXPECT_TRUE(collect_code_ranges(*build_markdown_syntax_tree(plain)).empty());
+}
+
 TEST(SyntaxTree, NestingBeyondTheScannerIsNotParsed) {
   // 190 nested quotes parse; 300 would overrun the grammar's scanner state.
   std::string ok(190, '>');
