@@ -183,6 +183,19 @@ TEST(ComponentOverlay, QueueFences) {
   EXPECT_EQ(nodes[2].raw, "~~~done\n[#c] finished\n~~~");
 }
 
+TEST(ComponentOverlay, DashFencesInCodeAreNotFences) {
+  const std::string text =
+      "<!-- agent:queue -->\n"
+      "```\n---\ninside code\n---\n```\n"
+      "- [#a] item\n"
+      "<!-- /agent:queue -->\n";
+  auto overlay = build_component_overlay(text);
+  ASSERT_EQ(overlay.size(), 1u);
+  ASSERT_EQ(overlay[0].nodes.size(), 1u);
+  EXPECT_EQ(overlay[0].nodes[0].key, "a");
+  EXPECT_FALSE(overlay[0].nodes[0].fenced);
+}
+
 TEST(ComponentOverlay, QueueFencesOnlyInQueue) {
   const std::string text = "<!-- agent:backlog -->\n---\n- [#b] x\n---\n";
   auto overlay = build_component_overlay(text);
