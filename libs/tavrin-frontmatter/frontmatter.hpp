@@ -155,6 +155,9 @@ Result<ParsedFrontmatter> parse_document_frontmatter(std::string_view text);
 // reader's position for callers that show an excerpt.
 YamlResult<Frontmatter> read_frontmatter_yaml(std::string_view yaml);
 
+// Reads a `prompt_presets` mapping (also used by the patch application).
+YamlResult<PresetMap> read_prompt_presets(const YamlNode& node, const std::string& path);
+
 // Sets `queue_active` from a recognised `queue` word.
 void derive_queue_active(Frontmatter& fm);
 
