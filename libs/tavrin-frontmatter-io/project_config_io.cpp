@@ -54,7 +54,8 @@ void migrate_legacy(const fs::path& path, LoadedProjectConfig& loaded, const Not
   notices(fmt::format("[config] migrated {} component(s) from components.toml \u2192 config.toml", migrated));
 }
 
-Status set_session_at(const fs::path& path, std::optional<std::string> name, const NoticeSink& notices) {
+Result<std::optional<std::string>> set_session_at(const fs::path& path, std::optional<std::string> name,
+                                                  const NoticeSink& notices) {
   LoadedProjectConfig loaded = load_project_config_checked(path, notices);
   if (loaded.unusable)
     return fail(Error(*loaded.unusable)
@@ -68,7 +69,7 @@ Status set_session_at(const fs::path& path, std::optional<std::string> name, con
     notices(fmt::format("[config] updated tmux_session: {} \u2192 {}", before, *name));
   else
     notices(fmt::format("[config] cleared tmux_session: {} \u2192 (auto-detect)", before));
-  return {};
+  return old;
 }
 
 }  // namespace
@@ -138,19 +139,24 @@ Status write_project_config(const ProjectConfig& config, const fs::path& path) {
 
 Status save_project_config(const ProjectConfig& config) { return write_project_config(config, project_config_path()); }
 
-Status set_tmux_session_setting_at(const fs::path& path, std::string_view name, const NoticeSink& notices) {
+Result<std::optional<std::string>> set_tmux_session_setting_at(const fs::path& path, std::string_view name,
+                                                               const NoticeSink& notices) {
   return set_session_at(path, std::string(name), notices);
 }
 
-Status clear_tmux_session_setting_at(const fs::path& path, const NoticeSink& notices) {
+Result<std::optional<std::string>> clear_tmux_session_setting_at(const fs::path& path, const NoticeSink& notices) {
   return set_session_at(path, std::nullopt, notices);
 }
 
 Status set_tmux_session_setting(std::string_view name) {
-  return set_tmux_session_setting_at(project_config_path(), name, stderr_notices());
+  TAVRIN_TRY(set_tmux_session_setting_at(project_config_path(), name, stderr_notices()));
+  return {};
 }
 
-Status clear_tmux_session_setting() { return clear_tmux_session_setting_at(project_config_path(), stderr_notices()); }
+Status clear_tmux_session_setting() {
+  TAVRIN_TRY(clear_tmux_session_setting_at(project_config_path(), stderr_notices()));
+  return {};
+}
 
 std::optional<fs::path> graph_config_path(const std::optional<fs::path>& project_root) {
   if (!project_root) return std::nullopt;

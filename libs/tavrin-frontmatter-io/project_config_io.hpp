@@ -47,9 +47,11 @@ Status write_project_config(const ProjectConfig& config, const fs::path& path);
 Status save_project_config(const ProjectConfig& config);
 
 // The session setters of the configuration at `path`; they print the
-// "[config] ..." line through `notices` on success.
-Status set_tmux_session_setting_at(const fs::path& path, std::string_view name, const NoticeSink& notices);
-Status clear_tmux_session_setting_at(const fs::path& path, const NoticeSink& notices);
+// "[config] ..." line through `notices` on success and give the name that
+// was configured before.
+Result<std::optional<std::string>> set_tmux_session_setting_at(const fs::path& path, std::string_view name,
+                                                               const NoticeSink& notices);
+Result<std::optional<std::string>> clear_tmux_session_setting_at(const fs::path& path, const NoticeSink& notices);
 Status set_tmux_session_setting(std::string_view name);
 Status clear_tmux_session_setting();
 
