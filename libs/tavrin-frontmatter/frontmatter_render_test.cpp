@@ -107,6 +107,18 @@ TEST(RenderFrontmatter, MapsAndLists) {
             "env:\n  A: x\n  B: null\nprompt_presets:\n  '#review': Check it\n---\n");
 }
 
+TEST(RenderFrontmatter, VeryLongMapKeysStayReadable) {
+  Frontmatter fm;
+  std::string name(2000, 'k');
+  fm.prompt_presets.set(name, "prompt");
+  fm.env.set(name, std::nullopt);
+  fm.hooks[name] = {"cmd"};
+  std::string doc = render(fm);
+  auto back = parse_document_frontmatter(doc);
+  ASSERT_TRUE(back) << back.error().message();
+  EXPECT_EQ(back->frontmatter, fm);
+}
+
 TEST(RenderFrontmatter, RoundTripIsStable) {
   const std::string docs[] = {
       "---\nsession: s\nmode: append\nlinks:\n  - https://x\nenv:\n  Z: '1'\n  A: ~\ntavrin_stream:\n  thinking: true\n"

@@ -125,6 +125,23 @@ void literal_block(std::string& out, int indent, std::string_view t) {
   for (std::size_t i = 1; i < trailing; ++i) out.push_back('\n');
 }
 
+// Writes "key:" at the current position (indentation already written). A
+// YAML reader accepts an implicit key of at most 1024 characters, so a
+// longer one is written as an explicit "? key" entry.
+void write_key(std::string& out, int indent, std::string_view key) {
+  std::string scalar = inline_scalar(key);
+  if (scalar.size() <= 1000) {
+    out += scalar;
+    out += ":";
+    return;
+  }
+  out += "? ";
+  out += scalar;
+  out.push_back('\n');
+  indent_to(out, indent);
+  out += ":";
+}
+
 }  // namespace
 
 bool needs_quotes_for_type(std::string_view t) {
@@ -141,8 +158,7 @@ std::string inline_scalar(std::string_view t) {
 
 void text_entry(std::string& out, int indent, std::string_view key, std::string_view value) {
   indent_to(out, indent);
-  out += inline_scalar(key);
-  out += ":";
+  write_key(out, indent, key);
   if (value.find('\n') != std::string_view::npos && block_is_possible(value)) {
     out += " ";
     literal_block(out, indent, value);
@@ -155,16 +171,16 @@ void text_entry(std::string& out, int indent, std::string_view key, std::string_
 
 void raw_entry(std::string& out, int indent, std::string_view key, std::string_view raw) {
   indent_to(out, indent);
-  out += inline_scalar(key);
-  out += ": ";
+  write_key(out, indent, key);
+  out += " ";
   out.append(raw);
   out.push_back('\n');
 }
 
 void open_entry(std::string& out, int indent, std::string_view key) {
   indent_to(out, indent);
-  out += inline_scalar(key);
-  out += ":\n";
+  write_key(out, indent, key);
+  out += "\n";
 }
 
 void text_item(std::string& out, int indent, std::string_view value) {
