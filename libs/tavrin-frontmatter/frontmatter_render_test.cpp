@@ -119,6 +119,40 @@ TEST(RenderFrontmatter, VeryLongMapKeysStayReadable) {
   EXPECT_EQ(back->frontmatter, fm);
 }
 
+// Texts built from the characters that matter to YAML quoting: every text
+// must come back exactly, whatever the mix.
+TEST(RenderFrontmatter, ArbitraryTextsRoundTrip) {
+  static constexpr std::string_view kAlphabet[] = {
+      " ", ":", "#", "-", "\n", "\t", "\"", "'", "\xC3\xA9", "{", "[", "0", ".", "~", "\r", "\x01", "!", "&",
+      "*", "%", "@", "`", "|", ">", "?", ",", "a", "x", "null", "true", "1", "e", "---", "...", "\\", "\xE2\x80\xA8"};
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  auto text = [&] {
+    std::string t;
+    std::size_t n = next() % 8;
+    for (std::size_t i = 0; i < n; ++i) t += kAlphabet[next() % std::size(kAlphabet)];
+    return t;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    Frontmatter fm;
+    fm.model = text();
+    fm.links = {text(), text()};
+    fm.env.set(text(), text());
+    fm.prompt_presets.set(text(), text());
+    fm.tavrin_security_review = text();
+    std::string doc = render(fm, "body");
+    auto back = parse_document_frontmatter(doc);
+    ASSERT_TRUE(back) << doc << "\n" << back.error().message();
+    ASSERT_EQ(back->frontmatter, fm) << doc;
+    ASSERT_EQ(back->body, "body") << doc;
+  }
+}
+
 TEST(RenderFrontmatter, RoundTripIsStable) {
   const std::string docs[] = {
       "---\nsession: s\nmode: append\nlinks:\n  - https://x\nenv:\n  Z: '1'\n  A: ~\ntavrin_stream:\n  thinking: true\n"

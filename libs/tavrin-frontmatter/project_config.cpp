@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 
+#include "tavrin-base/utf8.hpp"
 #include "tavrin-frontmatter/toml_read.hpp"
 
 namespace tavrin::frontmatter {
@@ -484,7 +485,10 @@ Result<std::string> render_project_config(const ProjectConfig& c) {
     opt_string_line(t.lines, "api_key", agent.api_key);
     opt_string_line(t.lines, "model", agent.model);
   }
-  return w.finish();
+  std::string text = w.finish();
+  // A file that is not UTF-8 would not read back: refuse to write it.
+  if (!is_valid_utf8(text)) return fail("an error occurred when writing a value");
+  return text;
 }
 
 bool path_pattern_matches(const std::vector<std::string>& pattern, const std::vector<std::string>& path) {

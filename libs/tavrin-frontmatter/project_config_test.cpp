@@ -59,6 +59,39 @@ TEST(ProjectConfigWriter, QuotesAndEscapesTexts) {
   std::string text = *render_project_config(c);
   EXPECT_NE(text.find("tmux_session = \"a \\\"b\\\"\\\\\\n\\u0001\"\n"), std::string::npos) << text;
   EXPECT_EQ(parse_project_config(text)->tmux_session, c.tmux_session);
+  c.tmux_session = "bad \xff byte";
+  EXPECT_EQ(render_project_config(c).error().message(), "an error occurred when writing a value");
+}
+
+// Texts and table names made of the characters that matter to TOML quoting
+// must come back exactly.
+TEST(ProjectConfigWriter, ArbitraryTextsRoundTrip) {
+  static constexpr std::string_view kAlphabet[] = {" ", ".", "\"", "'", "\\", "\n", "\t", "\r", "\x01", "\x7f",
+                                                   "\xC3\xA9", "=", "#", "[", "]", "a", "-", "_", "/", "\"\"\""};
+  std::uint64_t state = 0x2545F4914F6CDD1Dull;
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  auto text = [&] {
+    std::string t;
+    std::size_t n = next() % 6;
+    for (std::size_t i = 0; i < n; ++i) t += kAlphabet[next() % std::size(kAlphabet)];
+    return t;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    ProjectConfig c;
+    c.tmux_session = text();
+    c.components[text()].pre_patch = text();
+    c.ssh.docs[text()].targets = {text(), text()};
+    c.vision.agents[text()].api_key = text();
+    std::string rendered = *render_project_config(c);
+    auto back = parse_project_config(rendered);
+    ASSERT_TRUE(back) << rendered << "\n" << back.error().message();
+    ASSERT_EQ(*back, c) << rendered;
+  }
 }
 
 TEST(ProjectConfigReader, ErrorFrame) {

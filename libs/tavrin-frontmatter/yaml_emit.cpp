@@ -105,7 +105,7 @@ void literal_block(std::string& out, int indent, std::string_view t) {
   std::string_view content = t.substr(0, t.size() - trailing);
   // A first line that starts with a blank, or a text of line breaks only,
   // needs an explicit indentation indicator.
-  if (content.front() == ' ') header += "2";
+  if (content.front() == ' ' || content.front() == '\t' || content.front() == '\n') header += "2";
   if (trailing == 0) header += "-";
   else if (trailing > 1) header += "+";
   out += header;
