@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "tavrin-base/utf8.hpp"
 #include "tavrin-frontmatter/yaml_emit.hpp"
 
 namespace tavrin::frontmatter {
@@ -154,6 +155,8 @@ Result<std::string> render_document_with_frontmatter(const Frontmatter& fm, std:
   } else {
     yaml = render_frontmatter_yaml(fm);
   }
+  // A block that is not UTF-8 would never read back; refuse to produce it.
+  if (!is_valid_utf8(yaml)) return fail("cannot write frontmatter: a value is not valid UTF-8");
   std::string out;
   out.reserve(yaml.size() + body.size() + 8);
   out += "---\n";

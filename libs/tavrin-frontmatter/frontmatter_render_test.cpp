@@ -20,6 +20,12 @@ std::string rerender(std::string_view doc) {
 
 TEST(RenderFrontmatter, EmptyRecord) { EXPECT_EQ(render(Frontmatter{}, "body"), "---\n{}\n---\nbody"); }
 
+TEST(RenderFrontmatter, RefusesTextsThatWouldNotReadBack) {
+  Frontmatter fm;
+  fm.links = {"bad \xff"};
+  EXPECT_FALSE(render_document_with_frontmatter(fm, "").has_value());
+}
+
 TEST(RenderFrontmatter, QueueActiveBecomesQueueWord) {
   Frontmatter fm;
   fm.queue_active = true;
