@@ -43,6 +43,11 @@ std::string malformed_frontmatter_message(std::string_view label, std::string_vi
   return out;
 }
 
+DocumentSshContext ssh_context_from_config(const ProjectConfig& config, std::string relative_path,
+                                           std::string label) {
+  return DocumentSshContext{config.ssh, std::move(relative_path), std::move(label)};
+}
+
 std::vector<std::string> normalize_ssh_targets(const std::vector<std::string>& targets) {
   std::vector<std::string> out;
   for (const auto& t : targets) {

@@ -20,6 +20,11 @@ struct DocumentSshContext {
   std::string document_label;  // the path as shown in messages
 };
 
+// The context a document's configuration gives: its project's [ssh] section
+// and its project-relative path ('/' separators; empty outside a project).
+DocumentSshContext ssh_context_from_config(const ProjectConfig& config, std::string relative_path,
+                                           std::string label);
+
 Result<ParsedFrontmatter> parse_frontmatter_with_ssh_targets(std::string_view document,
                                                              const DocumentSshContext& context);
 Status resolve_required_ssh_targets(Frontmatter& fm, const DocumentSshContext& context);
