@@ -99,7 +99,9 @@ LoadedProjectConfig load_project_config_checked(const fs::path& path, const Noti
   if (exists_for_load(path)) {
     auto text = read_file(path);
     if (!text) {
-      notices(fmt::format("warning: failed to read {}: {}", path.string(), text.error().single_line()));
+      const Error& e = text.error();
+      notices(fmt::format("warning: failed to read {}: {}", path.string(),
+                          e.causes().empty() ? e.message() : e.causes().back()));
       loaded.unusable = text.error();
     } else if (auto parsed = parse_project_config(*text); !parsed) {
       notices(fmt::format("warning: failed to parse {}: {}", path.string(), parsed.error().message()));

@@ -45,6 +45,18 @@ TEST(LoadProjectConfig, MissingEmptyAndBrokenFiles) {
       << n.lines[0];
 }
 
+TEST(LoadProjectConfig, UnreadableFileWarnsAndIsNeverOverwritten) {
+  TempDir dir;
+  auto path = dir.mkdir(".tavrin/config.toml");  // a folder where the file should be
+  Notices n;
+  auto loaded = load_project_config_checked(path, n.sink());
+  EXPECT_TRUE(loaded.unusable.has_value());
+  ASSERT_EQ(n.lines.size(), 1u);
+  EXPECT_EQ(n.lines[0], "warning: failed to read " + path.string() + ": Is a directory");
+  EXPECT_FALSE(set_tmux_session_setting_at(path, "x", n.sink()));
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
 TEST(LegacyMigration, MergesWritesAndRemoves) {
   TempDir dir;
   Notices n;
