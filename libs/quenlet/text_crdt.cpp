@@ -8,7 +8,7 @@ namespace quenlet {
 namespace {
 
 // A block holds at most this many elements before it is split in two.
-constexpr size_t kBlockMax = 512;
+constexpr size_t kBlockMax = 256;
 // Block items are element indexes; this bit marks a deleted element so that
 // counting visible characters in a block reads only the block.
 constexpr uint32_t kDeletedBit = 0x80000000u;
@@ -104,16 +104,12 @@ bool operator==(const TextCrdt& a, const TextCrdt& b) {
   return true;
 }
 
-size_t TextCrdt::visible_length() const {
-  size_t total = 0;
-  for (uint32_t v : block_visible_) total += v;
-  return total;
-}
+size_t TextCrdt::visible_length() const { return visible_; }
 
 std::optional<TextElement> TextCrdt::element(OpId id) const {
-  auto it = index_.find(id);
-  if (it == index_.end()) return std::nullopt;
-  return to_element(elems_[it->second]);
+  uint32_t e = index_.find(id);
+  if (e == OpIdIndex::kNone) return std::nullopt;
+  return to_element(elems_[e]);
 }
 
 std::optional<OpId> TextCrdt::fresh_id() {
@@ -139,12 +135,53 @@ void TextCrdt::rebuild_fenwick() {
 
 void TextCrdt::set_visible_delta(uint32_t block, int delta) {
   block_visible_[block] = static_cast<uint32_t>(static_cast<int64_t>(block_visible_[block]) + delta);
+  visible_ = static_cast<size_t>(static_cast<int64_t>(visible_) + delta);
   for (size_t i = block_ordinal_[block]; i < fenwick_.size(); i |= i + 1)
     fenwick_[i] = static_cast<uint32_t>(static_cast<int64_t>(fenwick_[i]) + delta);
 }
 
 // Position of the visible character at `index` (which must exist).
 TextCrdt::Pos TextCrdt::find_visible(size_t index) const {
+  constexpr size_t kCursorReach = 64;
+  if (cursor_valid_ && index >= cursor_index_ && index - cursor_index_ <= kCursorReach) {
+    // Walk forward from the cursor over the visible characters between.
+    size_t remaining = index - cursor_index_;
+    Pos pos = cursor_pos_;
+    for (;;) {
+      const auto& block = blocks_[block_order_[pos.ordinal]];
+      for (; pos.offset < block.size(); ++pos.offset) {
+        if (block[pos.offset] & kDeletedBit) continue;
+        if (remaining == 0) {
+          cursor_index_ = index;
+          cursor_pos_ = pos;
+          return pos;
+        }
+        --remaining;
+      }
+      if (pos.ordinal + 1 >= block_order_.size()) break;
+      ++pos.ordinal;
+      pos.offset = 0;
+    }
+  } else if (cursor_valid_ && index < cursor_index_ && cursor_index_ - index <= kCursorReach) {
+    // Walk backward from the cursor.
+    size_t remaining = cursor_index_ - index;
+    Pos pos = cursor_pos_;
+    for (;;) {
+      const auto& block = blocks_[block_order_[pos.ordinal]];
+      while (pos.offset > 0) {
+        --pos.offset;
+        if (block[pos.offset] & kDeletedBit) continue;
+        if (--remaining == 0) {
+          cursor_index_ = index;
+          cursor_pos_ = pos;
+          return pos;
+        }
+      }
+      if (pos.ordinal == 0) break;
+      --pos.ordinal;
+      pos.offset = blocks_[block_order_[pos.ordinal]].size();
+    }
+  }
   // Descend the Fenwick tree to the block that holds the character.
   size_t n = fenwick_.size();
   size_t ordinal = 0;  // number of whole blocks skipped
@@ -161,7 +198,12 @@ TextCrdt::Pos TextCrdt::find_visible(size_t index) const {
   const auto& block = blocks_[block_order_[ordinal]];
   for (size_t offset = 0; offset < block.size(); ++offset) {
     if (!(block[offset] & kDeletedBit)) {
-      if (remaining == 0) return {ordinal, offset};
+      if (remaining == 0) {
+        cursor_valid_ = true;
+        cursor_index_ = index;
+        cursor_pos_ = {ordinal, offset};
+        return {ordinal, offset};
+      }
       --remaining;
     }
   }
@@ -176,6 +218,7 @@ TextCrdt::Pos TextCrdt::position_of(uint32_t elem) const {
 }
 
 void TextCrdt::insert_into_sequence(Pos pos, uint32_t elem) {
+  cursor_valid_ = false;
   uint32_t block_id = block_order_[pos.ordinal];
   auto& block = blocks_[block_id];
   block.insert(block.begin() + static_cast<ptrdiff_t>(pos.offset), elem | (elems_[elem].has_deleted ? kDeletedBit : 0));
@@ -241,7 +284,7 @@ void TextCrdt::insert_codepoints_at(size_t index, const std::u32string& chars) {
       elem.origin = *origin;
     }
     elems_.push_back(elem);
-    index_.emplace(*id, e);
+    index_.insert(*id, e);
     insert_into_sequence(pos, e);
     // The next character goes right behind this one (found again when the
     // insert split the block).
@@ -249,6 +292,10 @@ void TextCrdt::insert_codepoints_at(size_t index, const std::u32string& chars) {
     ++pos.offset;
     origin = *id;
   }
+  // The last inserted character sits just before `pos`.
+  cursor_valid_ = true;
+  cursor_index_ = index + chars.size() - 1;
+  cursor_pos_ = {pos.ordinal, pos.offset - 1};
 }
 
 void text_crdt_insert_str(TextCrdt& crdt, std::string_view text) {
@@ -275,6 +322,7 @@ void text_crdt_delete_range(TextCrdt& crdt, size_t start, size_t count) {
   size_t end = count > length - start ? length : start + count;
   size_t remaining = end - start;
   TextCrdt::Pos pos = crdt.find_visible(start);
+  crdt.cursor_valid_ = false;
   // Walk forward in text order, marking visible characters.
   while (remaining > 0 && pos.ordinal < crdt.block_order_.size()) {
     uint32_t block_id = crdt.block_order_[pos.ordinal];
@@ -357,7 +405,7 @@ void TextCrdt::place(uint32_t elem) {
   const OpId id = elems_[elem].id;
   Pos pos{0, 0};
   if (elems_[elem].has_origin) {
-    pos = position_of(index_.at(elems_[elem].origin));
+    pos = position_of(index_.find(elems_[elem].origin));
     ++pos.offset;
   }
   for (;;) {
@@ -371,12 +419,13 @@ void TextCrdt::place(uint32_t elem) {
 }
 
 void TextCrdt::integrate(const TextOp& op) {
+  cursor_valid_ = false;
   counter_ = std::max(counter_, op.id.counter);
   if (op.deleted) counter_ = std::max(counter_, op.deleted->counter);
 
-  auto found = index_.find(op.id);
-  if (found != index_.end()) {
-    Elem& elem = elems_[found->second];
+  uint32_t found = index_.find(op.id);
+  if (found != OpIdIndex::kNone) {
+    Elem& elem = elems_[found];
     if (!op.deleted) return;
     if (elem.has_deleted) {
       elem.deleted = std::min(elem.deleted, *op.deleted);
@@ -385,7 +434,7 @@ void TextCrdt::integrate(const TextOp& op) {
     elem.has_deleted = true;
     elem.deleted = *op.deleted;
     if (elem.in_seq) {
-      Pos pos = position_of(found->second);
+      Pos pos = position_of(found);
       blocks_[block_order_[pos.ordinal]][pos.offset] |= kDeletedBit;
       set_visible_delta(elem.block, -1);
     }
@@ -405,14 +454,14 @@ void TextCrdt::integrate(const TextOp& op) {
     elem.deleted = *op.deleted;
   }
   elems_.push_back(elem);
-  index_.emplace(op.id, e);
+  index_.insert(op.id, e);
   if (op.origin && !(*op.origin < op.id)) irregular_ = true;
   if (irregular_) return;  // the caller rebuilds the order after the batch
 
   bool reachable = !op.origin;
   if (op.origin) {
-    auto origin = index_.find(*op.origin);
-    reachable = origin != index_.end() && elems_[origin->second].in_seq;
+    uint32_t origin = index_.find(*op.origin);
+    reachable = origin != OpIdIndex::kNone && elems_[origin].in_seq;
   }
   if (!reachable) {
     waiting_[*op.origin].push_back(e);
@@ -436,6 +485,7 @@ void TextCrdt::integrate(const TextOp& op) {
 // descending id order, walked depth first; elements whose origin chain does
 // not reach the start stay out of the sequence.
 void TextCrdt::rebuild_sequence() {
+  cursor_valid_ = false;
   std::unordered_map<OpId, std::vector<uint32_t>, OpIdHash> children;
   std::vector<uint32_t> roots;
   for (uint32_t e = 0; e < elems_.size(); ++e) {
@@ -467,6 +517,7 @@ void TextCrdt::rebuild_sequence() {
   block_order_.clear();
   block_ordinal_.clear();
   waiting_.clear();
+  visible_ = 0;
   for (size_t start = 0; start < order.size() || blocks_.empty(); start += kBlockMax / 2) {
     uint32_t id = static_cast<uint32_t>(blocks_.size());
     size_t end = std::min(order.size(), start + kBlockMax / 2);
@@ -479,6 +530,7 @@ void TextCrdt::rebuild_sequence() {
       if (!elems_[e].has_deleted) ++visible;
     }
     block_visible_.push_back(visible);
+    visible_ += visible;
     block_order_.push_back(id);
     block_ordinal_.push_back(id);
     if (end >= order.size()) break;

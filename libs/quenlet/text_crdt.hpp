@@ -59,6 +59,48 @@ struct TextOp {
   friend bool operator==(const TextOp&, const TextOp&) = default;
 };
 
+// Open-addressing map from OpId to a dense index: one probe sequence in one
+// array, no node per entry.
+class OpIdIndex {
+ public:
+  static constexpr uint32_t kNone = 0xFFFFFFFFu;
+  uint32_t find(const OpId& id) const {
+    if (slots_.empty()) return kNone;
+    size_t mask = slots_.size() - 1;
+    for (size_t i = OpIdHash{}(id) & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (s.value == kNone) return kNone;
+      if (s.key == id) return s.value;
+    }
+  }
+  // The id must not be present yet.
+  void insert(const OpId& id, uint32_t value) {
+    if ((size_ + 1) * 2 > slots_.size()) grow();
+    place(id, value);
+    ++size_;
+  }
+
+ private:
+  struct Slot {
+    OpId key;
+    uint32_t value = kNone;
+  };
+  void place(const OpId& id, uint32_t value) {
+    size_t mask = slots_.size() - 1;
+    size_t i = OpIdHash{}(id) & mask;
+    while (slots_[i].value != kNone) i = (i + 1) & mask;
+    slots_[i] = Slot{id, value};
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+    for (const Slot& s : old)
+      if (s.value != kNone) place(s.key, s.value);
+  }
+  std::vector<Slot> slots_;
+  size_t size_ = 0;
+};
+
 // Highest counter seen per peer; a missing peer counts as 0.
 using VersionVector = std::map<uint64_t, uint64_t>;
 
@@ -128,7 +170,8 @@ class TextCrdt {
   uint64_t peer_ = 0;
   uint64_t counter_ = 0;
   std::vector<Elem> elems_;
-  std::unordered_map<OpId, uint32_t, OpIdHash> index_;
+  OpIdIndex index_;
+  size_t visible_ = 0;  // visible characters in the sequence
   // Elements whose origin is not (yet) in the sequence, by origin.
   std::unordered_map<OpId, std::vector<uint32_t>, OpIdHash> waiting_;
   // Set once an element arrives whose id is not above its origin's: such
@@ -141,6 +184,12 @@ class TextCrdt {
   std::vector<uint32_t> block_order_;          // ordinal -> block id
   std::vector<uint32_t> block_ordinal_;        // block id -> ordinal
   std::vector<uint32_t> fenwick_;              // visible counts by ordinal
+  // The last position found for a visible index: edits cluster, so the next
+  // lookup usually walks a few items from here instead of descending again.
+  // Cleared by every change to the sequence that it does not follow.
+  mutable bool cursor_valid_ = false;
+  mutable size_t cursor_index_ = 0;
+  mutable Pos cursor_pos_;
 };
 
 TextCrdt text_crdt_from_text(uint64_t peer, std::string_view text);
