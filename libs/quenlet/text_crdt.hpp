@@ -34,11 +34,12 @@ struct OpId {
 struct OpIdHash {
   size_t operator()(const OpId& id) const noexcept {
     // Fixed, unseeded mix so behaviour is the same on every run.
-    uint64_t x = id.counter * 0x9E3779B97F4A7C15ull ^ (id.peer + 0x632BE59BD9B4E019ull + (id.counter << 6));
-    x ^= x >> 31;
-    x *= 0xBF58476D1CE4E5B9ull;
-    x ^= x >> 29;
-    return static_cast<size_t>(x);
+    return static_cast<size_t>(mix(id.counter ^ mix(id.peer + 0x9E3779B97F4A7C15ull)));
+  }
+  static uint64_t mix(uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
   }
 };
 

@@ -353,6 +353,45 @@ Status Reader::read_null() {
   return {};
 }
 
+Status Reader::read_byte_array(std::vector<uint8_t>& out) {
+  TAVRIN_TRY(begin_array());
+  out.clear();
+  for (;;) {
+    // Fast path: "," or "]" right after the previous element, then 1 to 3
+    // digits followed by a delimiter.
+    size_t i = pos_;
+    bool first = first_.back();
+    if (i < in_.size() && in_[i] == ']') {
+      ++pos_;
+      first_.pop_back();
+      --depth_;
+      return {};
+    }
+    if (!first && i < in_.size() && in_[i] == ',') ++i;
+    if (first || i > pos_) {
+      unsigned value = 0;
+      size_t digits = 0;
+      while (i + digits < in_.size() && digits < 4 && is_digit(in_[i + digits])) {
+        value = value * 10 + static_cast<unsigned>(in_[i + digits] - '0');
+        ++digits;
+      }
+      size_t after = i + digits;
+      if (digits > 0 && digits < 4 && value <= 255 && !(digits > 1 && in_[i] == '0') && after < in_.size() &&
+          (in_[after] == ',' || in_[after] == ']')) {
+        out.push_back(static_cast<uint8_t>(value));
+        first_.back() = false;
+        pos_ = after;
+        continue;
+      }
+    }
+    // General path, with the general errors.
+    bool more = TAVRIN_TRY(next_element());
+    if (!more) return {};
+    uint64_t value = TAVRIN_TRY(read_unsigned(255, "u8"));
+    out.push_back(static_cast<uint8_t>(value));
+  }
+}
+
 Status Reader::skip_value() {
   auto token = TAVRIN_TRY(peek());
   switch (token) {
@@ -533,6 +572,27 @@ void Writer::string(std::string_view value) {
 void Writer::boolean(bool value) {
   before_value();
   out_.append(value ? "true" : "false");
+}
+
+void Writer::byte_array(const uint8_t* data, size_t size) {
+  before_value();
+  size_t start = out_.size();
+  out_.resize(start + size * 4 + 2);
+  char* p = out_.data() + start;
+  *p++ = '[';
+  for (size_t i = 0; i < size; ++i) {
+    if (i > 0) *p++ = ',';
+    unsigned v = data[i];
+    if (v >= 100) {
+      *p++ = static_cast<char>('0' + v / 100);
+      *p++ = static_cast<char>('0' + v / 10 % 10);
+    } else if (v >= 10) {
+      *p++ = static_cast<char>('0' + v / 10);
+    }
+    *p++ = static_cast<char>('0' + v % 10);
+  }
+  *p++ = ']';
+  out_.resize(static_cast<size_t>(p - out_.data()));
 }
 
 void Writer::null() {

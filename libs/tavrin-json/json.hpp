@@ -79,6 +79,8 @@ class Reader {
   Result<uint64_t> read_u64() { return read_unsigned(UINT64_MAX, "u64"); }
   Result<bool> read_bool();
   Status read_null();
+  // An array of integers 0..255, read in one tight loop.
+  Status read_byte_array(std::vector<uint8_t>& out);
   Status skip_value();
 
   // After the value: only white space may follow.
@@ -121,6 +123,8 @@ class Writer {
   void string(std::string_view value);
   void boolean(bool value);
   void null();
+  // An array of integers 0..255.
+  void byte_array(const uint8_t* data, size_t size);
 
  private:
   void before_value();
@@ -505,6 +509,8 @@ Status read_value(Reader& r, T& out) {
     }
     out.emplace();
     return read_value(r, *out);
+  } else if constexpr (std::is_same_v<T, std::vector<uint8_t>>) {
+    return r.read_byte_array(out);
   } else if constexpr (detail::IsVector<T>::value) {
     auto token = r.peek();
     if (!token) return std::unexpected(token.error());
@@ -562,6 +568,8 @@ void write_value(Writer& w, const T& value) {
     } else {
       w.null();
     }
+  } else if constexpr (std::is_same_v<T, std::vector<uint8_t>>) {
+    w.byte_array(value.data(), value.size());
   } else if constexpr (detail::IsVector<T>::value) {
     w.begin_array();
     for (const auto& element : value) write_value(w, element);
