@@ -284,7 +284,7 @@ void TextCrdt::insert_codepoints_at(size_t index, const std::u32string& chars) {
       elem.origin = *origin;
     }
     elems_.push_back(elem);
-    index_.insert(*id, e);
+    index_.insert(*id, e, elems_.size());
     insert_into_sequence(pos, e);
     // The next character goes right behind this one (found again when the
     // insert split the block).
@@ -327,7 +327,7 @@ void text_crdt_delete_range(TextCrdt& crdt, size_t start, size_t count) {
   while (remaining > 0 && pos.ordinal < crdt.block_order_.size()) {
     uint32_t block_id = crdt.block_order_[pos.ordinal];
     auto& block = crdt.blocks_[block_id];
-    for (; remaining > 0 && pos.offset < block.size(); ++pos.offset) {
+    for (; pos.offset < block.size(); ++pos.offset) {
       if (block[pos.offset] & kDeletedBit) continue;
       auto& elem = crdt.elems_[block[pos.offset]];
       auto id = crdt.fresh_id();
@@ -336,10 +336,21 @@ void text_crdt_delete_range(TextCrdt& crdt, size_t start, size_t count) {
       elem.has_deleted = true;
       elem.deleted = *id;
       crdt.set_visible_delta(block_id, -1);
-      --remaining;
+      if (--remaining == 0) {
+        ++pos.offset;
+        break;
+      }
     }
+    if (remaining == 0) break;
     ++pos.ordinal;
     pos.offset = 0;
+  }
+  // The next visible character at or after `pos` now has index `start`, and
+  // the one before `pos` index start - 1: the cursor may rest between them.
+  if (remaining == 0) {
+    crdt.cursor_valid_ = true;
+    crdt.cursor_index_ = start;
+    crdt.cursor_pos_ = pos;
   }
 }
 
@@ -454,7 +465,7 @@ void TextCrdt::integrate(const TextOp& op) {
     elem.deleted = *op.deleted;
   }
   elems_.push_back(elem);
-  index_.insert(op.id, e);
+  index_.insert(op.id, e, elems_.size());
   if (op.origin && !(*op.origin < op.id)) irregular_ = true;
   if (irregular_) return;  // the caller rebuilds the order after the batch
 

@@ -12,6 +12,7 @@
 //
 // A replica is a plain value: no I/O, no locks; copies are independent.
 
+#include <algorithm>
 #include <compare>
 #include <cstdint>
 #include <map>
@@ -60,46 +61,71 @@ struct TextOp {
   friend bool operator==(const TextOp&, const TextOp&) = default;
 };
 
-// Open-addressing map from OpId to a dense index: one probe sequence in one
-// array, no node per entry.
+// Map from OpId to an element index. Counters of one peer are dense in
+// practice (a Lamport clock advances by one per operation), so each peer gets
+// an array indexed by counter: appending and looking up cost one array access
+// with good locality. A counter far above what the replica's size explains
+// (only possible from a misbehaving peer) goes to a hash map instead, so
+// memory stays proportional to the elements held.
 class OpIdIndex {
  public:
   static constexpr uint32_t kNone = 0xFFFFFFFFu;
+
   uint32_t find(const OpId& id) const {
-    if (slots_.empty()) return kNone;
-    size_t mask = slots_.size() - 1;
-    for (size_t i = OpIdHash{}(id) & mask;; i = (i + 1) & mask) {
-      const Slot& s = slots_[i];
-      if (s.value == kNone) return kNone;
-      if (s.key == id) return s.value;
+    size_t slot = peer_slot(id.peer);
+    if (slot != kNoSlot) {
+      const auto& dense = peers_[slot].dense;
+      if (id.counter < dense.size() && dense[id.counter] != kNone) return dense[id.counter];
     }
+    if (sparse_.empty()) return kNone;
+    auto it = sparse_.find(id);
+    return it == sparse_.end() ? kNone : it->second;
   }
-  // The id must not be present yet.
-  void insert(const OpId& id, uint32_t value) {
-    if ((size_ + 1) * 2 > slots_.size()) grow();
-    place(id, value);
-    ++size_;
+
+  // The id must not be present yet; `size` is the number of ids held.
+  void insert(const OpId& id, uint32_t value, size_t size) {
+    uint64_t limit = 8 * static_cast<uint64_t>(size) + 65536;
+    if (id.counter >= limit) {
+      sparse_.emplace(id, value);
+      return;
+    }
+    size_t slot = peer_slot(id.peer);
+    if (slot == kNoSlot) {
+      slot = peers_.size();
+      peers_.push_back(PeerIds{id.peer, {}});
+      peer_index_.emplace(id.peer, slot);
+      last_peer_ = id.peer;
+      last_slot_ = slot;
+    }
+    auto& dense = peers_[slot].dense;
+    if (id.counter >= dense.size()) {
+      uint64_t grown = std::max<uint64_t>(id.counter + 1, dense.size() * 2);
+      dense.resize(static_cast<size_t>(std::min<uint64_t>(grown, limit)), kNone);
+    }
+    dense[id.counter] = value;
   }
 
  private:
-  struct Slot {
-    OpId key;
-    uint32_t value = kNone;
+  static constexpr size_t kNoSlot = static_cast<size_t>(-1);
+  struct PeerIds {
+    uint64_t peer = 0;
+    std::vector<uint32_t> dense;
   };
-  void place(const OpId& id, uint32_t value) {
-    size_t mask = slots_.size() - 1;
-    size_t i = OpIdHash{}(id) & mask;
-    while (slots_[i].value != kNone) i = (i + 1) & mask;
-    slots_[i] = Slot{id, value};
+  size_t peer_slot(uint64_t peer) const {
+    if (last_slot_ != kNoSlot && last_peer_ == peer) return last_slot_;
+    auto it = peer_index_.find(peer);
+    if (it == peer_index_.end()) return kNoSlot;
+    last_peer_ = peer;
+    last_slot_ = it->second;
+    return it->second;
   }
-  void grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
-    for (const Slot& s : old)
-      if (s.value != kNone) place(s.key, s.value);
-  }
-  std::vector<Slot> slots_;
-  size_t size_ = 0;
+
+  std::vector<PeerIds> peers_;
+  std::unordered_map<uint64_t, size_t> peer_index_;
+  std::unordered_map<OpId, uint32_t, OpIdHash> sparse_;
+  // The peer looked up last: edits come in runs from one peer.
+  mutable uint64_t last_peer_ = 0;
+  mutable size_t last_slot_ = kNoSlot;
 };
 
 // Highest counter seen per peer; a missing peer counts as 0.
@@ -187,7 +213,9 @@ class TextCrdt {
   std::vector<uint32_t> fenwick_;              // visible counts by ordinal
   // The last position found for a visible index: edits cluster, so the next
   // lookup usually walks a few items from here instead of descending again.
-  // Cleared by every change to the sequence that it does not follow.
+  // The first visible character at or after cursor_pos_ has index
+  // cursor_index_, and the last one before it cursor_index_ - 1. Cleared by
+  // every change to the sequence that does not set it.
   mutable bool cursor_valid_ = false;
   mutable size_t cursor_index_ = 0;
   mutable Pos cursor_pos_;

@@ -131,6 +131,26 @@ TEST(TextCrdt, MissingOriginStaysInvisibleUntilItArrives) {
   EXPECT_EQ(text_crdt_to_string(crdt), "axyz");
 }
 
+TEST(TextCrdt, HugeCountersFromAPeerAreHandled) {
+  const uint64_t big = uint64_t{1} << 63;
+  TextCrdt crdt(1);
+  text_crdt_apply_ops(crdt, {TextOp{OpId{big, 5}, U'x', std::nullopt, std::nullopt},
+                             TextOp{OpId{big + 1, 5}, U'y', OpId{big, 5}, std::nullopt}});
+  EXPECT_EQ(text_crdt_to_string(crdt), "xy");
+  text_crdt_apply_ops(crdt, {TextOp{OpId{big, 5}, U'x', std::nullopt, OpId{big + 2, 5}}});
+  EXPECT_EQ(text_crdt_to_string(crdt), "y");
+  text_crdt_insert_at(crdt, 1, "z");
+  EXPECT_TRUE(crdt.element(OpId{big + 3, 1}));
+  EXPECT_EQ(text_crdt_to_string(crdt), "yz");
+  // Once the clock is at its maximum no further id can be made: local edits
+  // stop rather than reuse an id.
+  text_crdt_apply_ops(crdt, {TextOp{OpId{UINT64_MAX, 6}, U'w', OpId{big + 3, 1}, std::nullopt}});
+  text_crdt_insert_at(crdt, 0, "q");
+  text_crdt_delete_range(crdt, 0, 1);
+  EXPECT_EQ(text_crdt_to_string(crdt), "yzw");
+  EXPECT_EQ(crdt.element_count(), 4u);
+}
+
 TEST(TextCrdt, RendersUtf8AndReplacesNonScalars) {
   TextCrdt crdt = text_crdt_from_text(1, "\xF0\x9F\x98\x80\xC3\xA9");
   EXPECT_EQ(text_crdt_visible_order(crdt).size(), 2u);
