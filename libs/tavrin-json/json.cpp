@@ -356,35 +356,41 @@ Status Reader::read_null() {
 Status Reader::read_byte_array(std::vector<uint8_t>& out) {
   TAVRIN_TRY(begin_array());
   out.clear();
+  const char* const base = in_.data();
+  const char* const end = base + in_.size();
   for (;;) {
-    // Fast path: "," or "]" right after the previous element, then 1 to 3
-    // digits followed by a delimiter.
-    size_t i = pos_;
+    // Fast path over the common shape: optional "," then 1 to 3 digits
+    // (no leading zero, at most 255) followed by "," or "]". Anything else
+    // goes through the general reader with its errors.
+    const char* p = base + pos_;
     bool first = first_.back();
-    if (i < in_.size() && in_[i] == ']') {
+    std::vector<uint8_t>::size_type before = out.size();
+    while (p < end) {
+      if (*p == ']') break;
+      const char* q = p;
+      if (!first) {
+        if (*q != ',') break;
+        ++q;
+      }
+      if (q >= end || !is_digit(*q)) break;
+      unsigned value = static_cast<unsigned>(*q - '0');
+      const char* r = q + 1;
+      if (value != 0) {
+        while (r < end && r - q < 3 && is_digit(*r)) value = value * 10 + static_cast<unsigned>(*r++ - '0');
+      }
+      if (r >= end || value > 255 || (*r != ',' && *r != ']')) break;
+      out.push_back(static_cast<uint8_t>(value));
+      first = false;
+      p = r;
+    }
+    pos_ = static_cast<size_t>(p - base);
+    if (out.size() != before) first_.back() = false;
+    if (p < end && *p == ']') {
       ++pos_;
       first_.pop_back();
       --depth_;
       return {};
     }
-    if (!first && i < in_.size() && in_[i] == ',') ++i;
-    if (first || i > pos_) {
-      unsigned value = 0;
-      size_t digits = 0;
-      while (i + digits < in_.size() && digits < 4 && is_digit(in_[i + digits])) {
-        value = value * 10 + static_cast<unsigned>(in_[i + digits] - '0');
-        ++digits;
-      }
-      size_t after = i + digits;
-      if (digits > 0 && digits < 4 && value <= 255 && !(digits > 1 && in_[i] == '0') && after < in_.size() &&
-          (in_[after] == ',' || in_[after] == ']')) {
-        out.push_back(static_cast<uint8_t>(value));
-        first_.back() = false;
-        pos_ = after;
-        continue;
-      }
-    }
-    // General path, with the general errors.
     bool more = TAVRIN_TRY(next_element());
     if (!more) return {};
     uint64_t value = TAVRIN_TRY(read_unsigned(255, "u8"));
