@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "tavrin-base/fatal.hpp"
+
 namespace quenlet {
 
 namespace {
@@ -275,6 +277,7 @@ void TextCrdt::insert_codepoints_at(size_t index, const std::u32string& chars) {
   for (char32_t ch : chars) {
     auto id = fresh_id();
     if (!id) return;
+    if (elems_.size() >= kIndexMask) tavrin::fatal_stop("text CRDT holds more elements than it can index");
     uint32_t e = static_cast<uint32_t>(elems_.size());
     Elem elem;
     elem.id = *id;
@@ -452,6 +455,7 @@ void TextCrdt::integrate(const TextOp& op) {
     return;
   }
 
+  if (elems_.size() >= kIndexMask) tavrin::fatal_stop("text CRDT holds more elements than it can index");
   uint32_t e = static_cast<uint32_t>(elems_.size());
   Elem elem;
   elem.id = op.id;
