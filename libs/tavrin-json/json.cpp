@@ -83,7 +83,7 @@ void Reader::skip_ws() {
 
 Result<Token> Reader::peek() {
   if (in_.size() > limits_.max_bytes)
-    return fail(fmt::format("input of {} bytes exceeds the limit of {} bytes", in_.size(), limits_.max_bytes));
+    return fail(error(fmt::format("input of {} bytes exceeds the limit of {} bytes", in_.size(), limits_.max_bytes)));
   skip_ws();
   if (pos_ >= in_.size()) return fail(error("EOF while parsing a value"));
   switch (in_[pos_]) {

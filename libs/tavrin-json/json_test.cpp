@@ -157,7 +157,9 @@ TEST(JsonReader, LimitsNestingDepth) {
 TEST(JsonReader, RefusesOversizedInput) {
   tavrin::json::ReaderLimits limits;
   limits.max_bytes = 8;
-  EXPECT_FALSE(from_json<Point>(R"({"x":1,"y":2})", limits));
+  auto r = from_json<Point>(R"({"x":1,"y":2})", limits);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message(), "input of 13 bytes exceeds the limit of 8 bytes at line 1 column 1");
 }
 
 }  // namespace
