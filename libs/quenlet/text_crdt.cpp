@@ -18,69 +18,6 @@ constexpr uint32_t kIndexMask = 0x7FFFFFFFu;
 
 }  // namespace
 
-void append_utf8(std::string& out, char32_t ch) {
-  uint32_t cp = static_cast<uint32_t>(ch);
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-std::u32string decode_utf8(std::string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
-  while (p < end) {
-    unsigned char c = *p;
-    if (c < 0x80) {
-      out.push_back(c);
-      ++p;
-      continue;
-    }
-    size_t len = 0;
-    uint32_t cp = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      cp = c & 0x0F;
-      if (c == 0xE0) lo = 0xA0;
-      if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      cp = c & 0x07;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;
-    }
-    bool ok = len > 0 && static_cast<size_t>(end - p) >= len && p[1] >= lo && p[1] <= hi;
-    for (size_t k = 2; ok && k < len; ++k) ok = (p[k] & 0xC0) == 0x80;
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++p;
-      continue;
-    }
-    for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (p[k] & 0x3F);
-    out.push_back(static_cast<char32_t>(cp));
-    p += len;
-  }
-  return out;
-}
-
 TextCrdt::TextCrdt(uint64_t peer) : peer_(peer) {
   blocks_.emplace_back();
   block_visible_.push_back(0);

@@ -22,6 +22,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tavrin-base/utf8.hpp"
+
 namespace quenlet {
 
 // Id of an operation and of the character an insert creates. Ordered by
@@ -242,10 +244,7 @@ inline void text_crdt_merge_ops(TextCrdt& crdt, const std::vector<TextOp>& ops) 
 // Integrates every element of another replica.
 void text_crdt_merge_elements(TextCrdt& crdt, const TextCrdt& other);
 
-// Appends `ch` as UTF-8; a value that is not a Unicode scalar value is
-// written as U+FFFD.
-void append_utf8(std::string& out, char32_t ch);
-// Decodes UTF-8; an ill-formed sequence becomes U+FFFD.
-std::u32string decode_utf8(std::string_view text);
+using ::tavrin::append_utf8;
+using ::tavrin::decode_utf8;
 
 }  // namespace quenlet

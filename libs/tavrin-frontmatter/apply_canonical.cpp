@@ -8,25 +8,6 @@
 namespace tavrin::frontmatter {
 namespace {
 
-// Text with every byte that does not start a valid UTF-8 sequence replaced
-// by U+FFFD, so the JSON can always be written.
-std::string lossy_utf8(std::string_view s) {
-  if (is_valid_utf8(s)) return std::string(s);
-  std::string out;
-  for (std::size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len && i + len <= s.size() && is_valid_utf8(s.substr(i, len))) {
-      out.append(s.substr(i, len));
-      i += len;
-    } else {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 std::optional<std::string_view> apply_canonical_frontmatter_text(std::string_view text) {
@@ -73,16 +54,16 @@ Result<std::optional<nlohmann::ordered_json>> build_apply_canonical_payload(
 
   Json payload = Json::object();
   payload["type"] = "apply_canonical";
-  payload["file"] = lossy_utf8(canonical_path);
+  payload["file"] = utf8_lossy(canonical_path);
   payload["patches"] = std::move(patches);
   payload["node_patches"] = std::move(node_patches);
   payload["unmatched"] = "";
-  payload["baseline"] = lossy_utf8(baseline);
+  payload["baseline"] = utf8_lossy(baseline);
   payload["baseline_hash"] = sha256_hex(baseline);
   payload["baseline_normalized_hash"] = sha256_hex(services.strip_transient_markers(baseline));
   payload["reposition_boundary"] = true;
-  payload["patch_id"] = lossy_utf8(patch_id);
-  if (frontmatter_changed) payload["frontmatter"] = lossy_utf8(*new_fm);
+  payload["patch_id"] = utf8_lossy(patch_id);
+  if (frontmatter_changed) payload["frontmatter"] = utf8_lossy(*new_fm);
   return std::optional<Json>(std::move(payload));
 }
 
