@@ -362,9 +362,4 @@ T ReaderHandle::read(CellId<T> cell) const {
   return context->read_value_tracked<T>(cell.id, *this);
 }
 
-// Per-thread random hash keys for keyed maps: drawn from the operating
-// system's random source on the thread's first use; every map created takes
-// the current keys and advances the first.
-std::pair<std::uint64_t, std::uint64_t> next_map_hash_keys();
-
 }  // namespace quenlet

@@ -29,7 +29,10 @@ std::ostream& operator<<(std::ostream& out, const ThreadSafeContextId& id) { ret
 // ---------------------------------------------------------------------------
 // InlineValue: a sequence lock whose data words are atomics, so a reader
 // that overlaps a writer reads stale or torn words without a data race and
-// then discards them when the counter moved.
+// then discards them because the counter moved. The data stores are release
+// stores and the data loads acquire loads: a reader that sees any word of a
+// write in progress also sees the odd counter stored before it, so its second
+// counter load differs from its first.
 
 InlineValue::InlineValue(std::size_t length) : length_(length) {
   if (length_ > kCapacity) tavrin::fatal_stop("inline value longer than 24 bytes");
@@ -41,17 +44,15 @@ void InlineValue::store(const void* bytes) {
   std::memcpy(words, bytes, length_);
   const std::uint64_t s = seq_.load(std::memory_order_relaxed);
   seq_.store(s + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
-  for (std::size_t i = 0; i < kWords; ++i) words_[i].store(words[i], std::memory_order_relaxed);
-  present_.store(true, std::memory_order_relaxed);
+  for (std::size_t i = 0; i < kWords; ++i) words_[i].store(words[i], std::memory_order_release);
+  present_.store(true, std::memory_order_release);
   seq_.store(s + 2, std::memory_order_release);
 }
 
 void InlineValue::clear() {
   const std::uint64_t s = seq_.load(std::memory_order_relaxed);
   seq_.store(s + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
-  present_.store(false, std::memory_order_relaxed);
+  present_.store(false, std::memory_order_release);
   seq_.store(s + 2, std::memory_order_release);
 }
 
@@ -62,10 +63,9 @@ bool InlineValue::read(void* out) const {
       cpu_pause();
       continue;
     }
-    const bool present = present_.load(std::memory_order_relaxed);
+    const bool present = present_.load(std::memory_order_acquire);
     std::uint64_t words[kWords];
-    for (std::size_t i = 0; i < kWords; ++i) words[i] = words_[i].load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
+    for (std::size_t i = 0; i < kWords; ++i) words[i] = words_[i].load(std::memory_order_acquire);
     const std::uint64_t s2 = seq_.load(std::memory_order_relaxed);
     if (s1 == s2) {
       if (present) std::memcpy(out, words, length_);
@@ -719,7 +719,7 @@ void ThreadSafeContext::announce_cell_write(NodeId id) const {
   flush_pending();
 }
 
-void ThreadSafeContext::remove_cell(NodeId id) const {
+void ThreadSafeContext::remove_cell(NodeId id, std::uint64_t generation) const {
   TsShared& s = *s_;
   std::shared_ptr<CellRecord> released;
   NodeEntry old;
@@ -728,6 +728,7 @@ void ThreadSafeContext::remove_cell(NodeId id) const {
     std::unique_lock graph(s.graph_lock);
     NodeEntry* e = s.entry(id);
     if (!e || e->kind != Kind::Cell) return;
+    if (generation != 0 && e->cell->generation != generation) return;
     old = std::move(*e);
     *e = NodeEntry{};
     std::vector<NodeId> former = old.dependents.to_vector();

@@ -174,7 +174,9 @@ class ThreadSafeContext {
   }
 
   // Deletes a cell: its readers are marked out of date and its id is freed.
-  void remove_cell(NodeId id) const;
+  // With a generation, only the cell of that generation is deleted (an id
+  // already reused by another node is left alone).
+  void remove_cell(NodeId id, std::uint64_t generation = 0) const;
 
   // ---- slots ----
   template <class T, class F>

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace quenlet {
 
@@ -151,6 +152,20 @@ constexpr std::uint64_t hash_node_id(NodeId id) {
 
 struct NodeIdHash {
   std::size_t operator()(NodeId id) const { return static_cast<std::size_t>(hash_node_id(id)); }
+};
+
+// Per-thread random hash keys for keyed maps: drawn from the operating
+// system's random source on the thread's first use; every map created takes
+// the current keys and advances the first.
+std::pair<std::uint64_t, std::uint64_t> next_map_hash_keys();
+
+// Hash for text-keyed (and other keyed) maps, seeded per map.
+template <class K, class Hash = std::hash<K>>
+struct SeededHash {
+  std::uint64_t seed = 0;
+  std::size_t operator()(const K& key) const {
+    return static_cast<std::size_t>(hash_node_id(static_cast<std::uint64_t>(Hash{}(key)) ^ seed));
+  }
 };
 
 // The text of the stop raised when a slot depends on itself.
