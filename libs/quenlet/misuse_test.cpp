@@ -9,6 +9,8 @@
 
 #include "quenlet/context.hpp"
 #include "quenlet/thread_safe.hpp"
+#include "quenlet/thread_safe_queue.hpp"
+#include "quenlet/thread_safe_reactive_family.hpp"
 
 namespace quenlet {
 namespace {
@@ -35,6 +37,32 @@ struct ReadsContextOnCompare {
 struct SomeFactory {
   using Value = int;
   static int compute(ReaderHandle) { return 1; }
+};
+
+// A key whose hashing can fail, to leave a family's mutex poisoned.
+struct FragileKey {
+  std::string text;
+  bool operator==(const FragileKey&) const = default;
+};
+struct FragileHash {
+  std::size_t operator()(const FragileKey& k) const {
+    if (k.text == "boom") throw std::runtime_error("hash failed");
+    return std::hash<std::string>{}(k.text);
+  }
+};
+
+// An element whose copy can fail, to leave a queue's storage poisoned.
+struct FragileElement {
+  bool fail = false;
+  FragileElement() = default;
+  explicit FragileElement(bool f) : fail(f) {}
+  FragileElement(const FragileElement& o) : fail(o.fail) {
+    if (fail) throw std::runtime_error("copy failed");
+  }
+  FragileElement(FragileElement&&) = default;
+  FragileElement& operator=(const FragileElement&) = default;
+  FragileElement& operator=(FragileElement&&) = default;
+  bool operator==(const FragileElement&) const = default;
 };
 
 std::vector<MisuseCase> misuse_cases() {
@@ -218,6 +246,30 @@ std::vector<MisuseCase> misuse_cases() {
          { auto finish_a_first = std::move(a); }
        },
        "ThreadSafeContext batch frame mismatch"},
+      {"PoisonedFamily",
+       [] {
+         ThreadSafeContext ctx;
+         ReactiveFamily<FragileKey, int, FragileHash> family(ctx);
+         family.set_member(ctx, FragileKey{"a"}, 1);
+         try {
+           (void)family.get_member(ctx, FragileKey{"boom"});
+         } catch (const std::runtime_error&) {
+         }
+         (void)family.keys();
+       },
+       "map state mutex poisoned"},
+      {"PoisonedQueueStorage",
+       [] {
+         ThreadSafeContext ctx;
+         ThreadSafeQueue<FragileElement> queue(ctx, std::nullopt);
+         (void)queue.push(ctx, FragileElement(true));
+         try {
+           (void)ctx.get_slot(queue.front());
+         } catch (const std::runtime_error&) {
+         }
+         queue.pop(ctx);
+       },
+       "queue storage"},
   };
 }
 
