@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "quenlet/context.hpp"
+#include "quenlet/statechart.hpp"
 #include "quenlet/thread_safe.hpp"
 #include "quenlet/thread_safe_queue.hpp"
 #include "quenlet/thread_safe_reactive_family.hpp"
@@ -270,6 +271,25 @@ std::vector<MisuseCase> misuse_cases() {
          queue.pop(ctx);
        },
        "queue storage"},
+      {"StatechartConfigurationFromAnotherChart",
+       [] {
+         StateSpec root;
+         root.id = "root";
+         auto chart = Statechart::create({root});
+         HistoryMemory history;
+         (void)chart->apply_event(history, Configuration{"ghost", "root"}, "e", {});
+       },
+       "unknown state in this chart: ghost"},
+      {"StatechartEnteringAnUndeclaredState",
+       [] {
+         StateSpec root;
+         root.id = "root";
+         auto chart = Statechart::create({root});
+         Configuration configuration;
+         std::vector<std::string> actions;
+         chart->resolve_state("ghost", configuration, actions);
+       },
+       "no entry found for key"},
   };
 }
 
