@@ -112,6 +112,7 @@ struct SlotState {
   std::uint64_t waiters = 0;
   bool settled = false;
   bool computing = false;
+  std::atomic<bool> computing_hint{false};  // mirrors `computing` for lock-free checks
   std::thread::id computing_thread;
   std::atomic<bool> stale{false};
   std::atomic<bool> dirty{false};
@@ -136,30 +137,36 @@ struct NodeEntry {
   bool forced = false;
 };
 
-// Keeps insertion order; a flag, once set, stays set.
-class FlagMap {
+// Visit marks for the walks: one stamp per node id, a new stamp per walk,
+// so a walk allocates nothing once the vector has grown to the table.
+class VisitMarks {
  public:
-  void or_insert(NodeId id, bool flag) {
-    auto [it, fresh] = index_.emplace(id, items_.size());
-    if (fresh) {
-      items_.emplace_back(id, flag);
-    } else if (flag) {
-      items_[it->second].second = true;
+  void begin() {
+    if (++stamp_ == 0) {
+      std::fill(marks_.begin(), marks_.end(), 0);
+      stamp_ = 1;
     }
   }
-  bool contains(NodeId id) const { return index_.count(id) > 0; }
-  const std::vector<std::pair<NodeId, bool>>& items() const { return items_; }
+  // True when the id was not visited yet in this walk.
+  bool insert(NodeId id) {
+    if (id >= marks_.size()) marks_.resize(id + 1, 0);
+    if (marks_[id] == stamp_) return false;
+    marks_[id] = stamp_;
+    return true;
+  }
 
  private:
-  std::vector<std::pair<NodeId, bool>> items_;
-  std::unordered_map<NodeId, std::size_t, NodeIdHash> index_;
+  std::vector<std::uint32_t> marks_;
+  std::uint32_t stamp_ = 0;
 };
 
+// The outcome of a walk, applied under the same hold of the graph lock. A
+// marking walk fills `marked` and `effects`; a reset walk `reset` and
+// `effects`. Each id occurs once, in the order the walk first reached it.
 struct InvalidationPlan {
-  FlagMap marked;
+  std::vector<std::pair<NodeId, bool>> marked;
   std::vector<NodeId> reset;
-  std::unordered_set<NodeId, NodeIdHash> reset_set;
-  FlagMap effects;
+  std::vector<std::pair<NodeId, bool>> effects;
 };
 
 struct TsShared {
@@ -185,6 +192,11 @@ struct TsShared {
   std::vector<std::shared_ptr<CellRecord>> cells;
 
   std::atomic<std::uint64_t> next_generation{1};
+
+  // Scratch of the walks (graph lock held exclusively).
+  VisitMarks visited;
+  VisitMarks effects_seen;
+  std::vector<NodeId> scratch_ids;
 
   ThreadSafeContextId id() const { return ThreadSafeContextId{reinterpret_cast<std::uintptr_t>(this)}; }
 
@@ -226,10 +238,15 @@ namespace {
 
 struct TrackingFrame {
   SmallIdVec<4> deps_before;
-  std::unordered_set<NodeId, NodeIdHash> reads;
+  std::unique_ptr<std::unordered_set<NodeId, NodeIdHash>> deps_index;  // for long lists
+  IdSet reads;
   ThreadSafeContextId context;
   NodeId owner = 0;
+
+  bool depended_before(NodeId id) const { return deps_index ? deps_index->count(id) > 0 : deps_before.contains(id); }
 };
+
+constexpr std::size_t kFrameIndexAbove = 16;
 
 struct BatchFrame {
   SmallIdVec<4> written;
@@ -263,8 +280,8 @@ std::optional<NodeId> tracking_record_read(ThreadSafeContextId ctx, NodeId id) {
   FramesAccess frames;
   for (auto it = frames->tracking.rbegin(); it != frames->tracking.rend(); ++it) {
     if (it->context != ctx) continue;
-    if (!it->reads.insert(id).second) return std::nullopt;
-    if (it->deps_before.contains(id)) return std::nullopt;
+    if (!it->reads.insert(id)) return std::nullopt;
+    if (it->depended_before(id)) return std::nullopt;
     return it->owner;
   }
   return std::nullopt;
@@ -274,12 +291,16 @@ void tracking_push_frame(ThreadSafeContextId ctx, NodeId owner, SmallIdVec<4> de
   FramesAccess frames;
   TrackingFrame frame;
   frame.deps_before = std::move(deps_before);
+  if (frame.deps_before.size() > kFrameIndexAbove) {
+    frame.deps_index = std::make_unique<std::unordered_set<NodeId, NodeIdHash>>(frame.deps_before.begin(),
+                                                                                frame.deps_before.end());
+  }
   frame.context = ctx;
   frame.owner = owner;
   frames->tracking.push_back(std::move(frame));
 }
 
-std::unordered_set<NodeId, NodeIdHash> tracking_pop_frame() {
+IdSet tracking_pop_frame() {
   FramesAccess frames;
   if (frames->tracking.empty()) return {};
   auto reads = std::move(frames->tracking.back().reads);
@@ -293,7 +314,7 @@ class FrameGuard {
   FrameGuard(ThreadSafeContextId ctx, NodeId owner, SmallIdVec<4> deps_before) {
     tracking_push_frame(ctx, owner, std::move(deps_before));
   }
-  std::unordered_set<NodeId, NodeIdHash> pop() {
+  IdSet pop() {
     popped_ = true;
     return tracking_pop_frame();
   }
@@ -384,66 +405,70 @@ void remove_edge_locked(TsShared& s, NodeId dep_id, NodeId dependent) {
   }
 }
 
-void update_edges_locked(TsShared& s, NodeId owner, const SmallIdVec<4>& before,
-                         const std::unordered_set<NodeId, NodeIdHash>& reads) {
+void update_edges_locked(TsShared& s, NodeId owner, const SmallIdVec<4>& before, const IdSet& reads) {
   for (NodeId d : before) {
-    if (reads.empty() || reads.count(d) == 0) remove_edge_locked(s, d, owner);
+    if (!reads.contains(d)) remove_edge_locked(s, d, owner);
   }
 }
 
-std::vector<NodeId> sorted_dependents(const NodeEntry& e) {
-  std::vector<NodeId> out = e.dependents.to_vector();
-  std::sort(out.begin(), out.end());
-  return out;
+// Appends the entry's dependents in ascending id order.
+void push_sorted_dependents(TsShared& s, const NodeEntry& e, std::vector<NodeId>& out) {
+  std::vector<NodeId>& scratch = s.scratch_ids;
+  scratch.clear();
+  e.dependents.for_each([&](NodeId d) { scratch.push_back(d); });
+  std::sort(scratch.begin(), scratch.end());
+  out.insert(out.end(), scratch.begin(), scratch.end());
 }
 
 void marking_walk(TsShared& s, const std::vector<NodeId>& start, detail::InvalidationPlan& plan) {
-  std::deque<std::pair<NodeId, bool>> queue;
-  std::unordered_set<NodeId, NodeIdHash> visited;
+  std::vector<std::pair<NodeId, bool>> queue;
+  std::vector<NodeId> next;
+  s.visited.begin();
   for (NodeId id : start) {
-    if (visited.insert(id).second) queue.emplace_back(id, true);
+    if (s.visited.insert(id)) queue.emplace_back(id, true);
   }
-  while (!queue.empty()) {
-    auto [id, direct] = queue.front();
-    queue.pop_front();
+  for (std::size_t head = 0; head < queue.size(); ++head) {
+    auto [id, direct] = queue[head];
     NodeEntry* e = s.entry(id);
     if (!e || e->kind == Kind::Empty || e->kind == Kind::Cell) continue;
     if (e->kind == Kind::Effect) {
-      plan.effects.or_insert(id, direct);
+      plan.effects.emplace_back(id, direct);
       continue;
     }
     const bool was_stale = e->stale;
     const bool was_dirty = e->dirty;
-    plan.marked.or_insert(id, direct);
+    plan.marked.emplace_back(id, direct);
     const bool stop = direct ? (was_stale && was_dirty) : was_stale;
     if (stop) continue;
-    for (NodeId d : sorted_dependents(*e)) {
-      if (visited.insert(d).second) queue.emplace_back(d, false);
+    next.clear();
+    push_sorted_dependents(s, *e, next);
+    for (NodeId d : next) {
+      if (s.visited.insert(d)) queue.emplace_back(d, false);
     }
   }
 }
 
 void reset_walk(TsShared& s, const std::vector<NodeId>& start, detail::InvalidationPlan& plan) {
-  std::deque<NodeId> queue(start.begin(), start.end());
-  std::unordered_set<NodeId, NodeIdHash> visited;
-  while (!queue.empty()) {
-    NodeId id = queue.front();
-    queue.pop_front();
+  std::vector<NodeId> queue(start.begin(), start.end());
+  s.visited.begin();
+  s.effects_seen.begin();
+  for (std::size_t head = 0; head < queue.size(); ++head) {
+    const NodeId id = queue[head];
     NodeEntry* e = s.entry(id);
     if (!e || e->kind == Kind::Empty || e->kind == Kind::Cell) continue;
     if (e->kind == Kind::Effect) {
-      plan.effects.or_insert(id, true);
+      if (s.effects_seen.insert(id)) plan.effects.emplace_back(id, true);
       continue;
     }
-    if (!visited.insert(id).second) continue;
+    if (!s.visited.insert(id)) continue;
     bool computing;
     {
       std::lock_guard lock(e->slot->compute_lock);
       computing = e->slot->computing;
     }
     if (!e->cached && !e->stale && !computing) continue;
-    if (plan.reset_set.insert(id).second) plan.reset.push_back(id);
-    for (NodeId d : sorted_dependents(*e)) queue.push_back(d);
+    plan.reset.push_back(id);
+    push_sorted_dependents(s, *e, queue);
   }
 }
 
@@ -497,8 +522,7 @@ void apply_plan(TsShared& s, const detail::InvalidationPlan& plan) {
     st.stale.store(false);
     st.dirty.store(false);
   }
-  for (auto [id, direct] : plan.marked.items()) {
-    if (plan.reset_set.count(id)) continue;
+  for (auto [id, direct] : plan.marked) {
     NodeEntry* e = s.entry(id);
     if (!e || e->kind != Kind::Slot) continue;
     SlotState& st = *e->slot;
@@ -513,7 +537,7 @@ void apply_plan(TsShared& s, const detail::InvalidationPlan& plan) {
     st.stale.store(true);
     st.change_counter.fetch_add(1);
   }
-  for (auto [id, direct] : plan.effects.items()) schedule_effect_locked(s, id, direct);
+  for (auto [id, direct] : plan.effects) schedule_effect_locked(s, id, direct);
 }
 
 void mark_from(TsShared& s, const std::vector<NodeId>& start) {
@@ -537,6 +561,7 @@ void release_claim(SlotState& st, bool settle) {
     st.dirty.store(false);
   }
   st.computing = false;
+  st.computing_hint.store(false, std::memory_order_release);
   if (st.waiters > 0) st.cv.notify_all();
 }
 
@@ -790,6 +815,7 @@ bool needs_direct_recompute(TsShared& s, NodeId id) {
 }
 
 bool is_computing(SlotState& st, NodeId id) {
+  if (!st.computing_hint.load(std::memory_order_acquire)) return false;
   std::lock_guard lock(st.compute_lock);
   if (st.computing && st.computing_thread == std::this_thread::get_id()) cycle_stop(id);
   return st.computing;
@@ -810,6 +836,7 @@ int ThreadSafeContext::compute_slot(NodeId id) const {
       return wait_for_compute(s, id);
     }
     st->computing = true;
+    st->computing_hint.store(true, std::memory_order_release);
     st->computing_thread = std::this_thread::get_id();
     epoch0 = st->epoch.load();
     was_settled = st->settled;
@@ -829,7 +856,7 @@ int ThreadSafeContext::compute_slot(NodeId id) const {
     st->deps_copy.for_each([&](NodeId d) { before.push_back(d); });
   }
   SharedValue fresh;
-  std::unordered_set<NodeId, NodeIdHash> reads;
+  IdSet reads;
   {
     FrameGuard frame(s.id(), id, before);
     fresh = (*st->compute)(*this);
@@ -953,56 +980,59 @@ detail::SlotRead ThreadSafeContext::read_slot_untyped(NodeId id, TypeId type) co
   TsShared& s = *s_;
   record_read(id);
   for (;;) {
-    // 1. Wait for a computation in progress.
-    auto st = s.slot_state(id);
-    if (st && is_computing(*st, id)) {
-      wait_for_compute(s, id);
-      continue;
-    }
-    // 2. A slot that reads only cells recomputes directly.
-    if (needs_direct_recompute(s, id)) {
-      compute_slot(id);
-      continue;
-    }
-    // 3. The published value, without the graph lock.
     {
-      detail::SlotRead out;
-      bool found = false;
       std::shared_lock table(s.slot_lock);
       SlotState* p = id < s.slot_states.size() ? s.slot_states[id].get() : nullptr;
-      if (p && !p->stale.load() && !p->dirty.load()) {
-        const std::uint64_t counter = p->change_counter.load();
-        switch (p->form) {
-          case SlotHolder::Locked: {
-            std::shared_lock value_lock(p->value_lock);
-            if (p->value) {
-              if (p->type != type) tavrin::fatal_stop("type mismatch in slot");
-              out.shared = p->value;
-              found = true;
-            }
-            break;
+      if (p) {
+        const bool computing = p->computing_hint.load(std::memory_order_acquire);
+        const bool clean = !p->stale.load() && !p->dirty.load();
+        if (computing || (!clean && p->slot_dep_count.load() == 0)) {
+          table.unlock();
+          auto st = s.slot_state(id);
+          // 1. Wait for a computation in progress.
+          if (st && is_computing(*st, id)) {
+            wait_for_compute(s, id);
+            continue;
           }
-          case SlotHolder::Swap: {
-            SharedValue v = p->swap_value.load();
-            if (v) {
-              if (p->type != type) tavrin::fatal_stop("type mismatch in slot");
-              out.shared = std::move(v);
-              found = true;
-            }
-            break;
-          }
-          case SlotHolder::Inline:
-            if (p->type != type) tavrin::fatal_stop("type mismatch in slot");
-            if (p->inline_value.read(out.bytes)) {
-              out.inline_form = true;
-              found = true;
-            }
-            break;
+          // 2. A slot that reads only cells recomputes directly.
+          if (st && (st->stale.load() || st->dirty.load()) && st->slot_dep_count.load() == 0) compute_slot(id);
+          continue;
         }
-        if (found && (p->change_counter.load() != counter || p->stale.load() || p->dirty.load())) found = false;
+        // 3. The published value, under the table's read lock only.
+        if (clean) {
+          detail::SlotRead out;
+          bool found = false;
+          const std::uint64_t counter = p->change_counter.load();
+          switch (p->form) {
+            case SlotHolder::Locked: {
+              std::shared_lock value_lock(p->value_lock);
+              if (p->value) {
+                if (p->type != type) tavrin::fatal_stop("type mismatch in slot");
+                out.shared = p->value;
+                found = true;
+              }
+              break;
+            }
+            case SlotHolder::Swap: {
+              SharedValue v = p->swap_value.load();
+              if (v) {
+                if (p->type != type) tavrin::fatal_stop("type mismatch in slot");
+                out.shared = std::move(v);
+                found = true;
+              }
+              break;
+            }
+            case SlotHolder::Inline:
+              if (p->type != type) tavrin::fatal_stop("type mismatch in slot");
+              if (p->inline_value.read(out.bytes)) {
+                out.inline_form = true;
+                found = true;
+              }
+              break;
+          }
+          if (found && p->change_counter.load() == counter && !p->stale.load() && !p->dirty.load()) return out;
+        }
       }
-      table.unlock();
-      if (found) return out;
     }
     // 4. The graph.
     SmallIdVec<4> deps;
@@ -1195,7 +1225,7 @@ void ThreadSafeContext::flush_pending() const {
     }
     if (cleanup) cleanup();
     Cleanup next;
-    std::unordered_set<NodeId, NodeIdHash> reads;
+    IdSet reads;
     {
       FrameGuard frame(s.id(), id, before);
       next = (*fn)(*this);
