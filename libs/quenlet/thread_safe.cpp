@@ -77,6 +77,47 @@ bool InlineValue::read(void* out) const {
 
 namespace detail {
 
+// The swap form of a slot's published value: an atomically replaced pointer
+// to a box holding the shared value. Readers announce themselves in a
+// counter around the load and the copy of the shared reference; a displaced
+// box is freed only once the writer sees no reader, so no reader ever copies
+// from a freed box. Writers are serialised by the graph lock.
+class SwapHolder {
+ public:
+  SwapHolder() = default;
+  SwapHolder(const SwapHolder&) = delete;
+  SwapHolder& operator=(const SwapHolder&) = delete;
+  ~SwapHolder() {
+    delete current_.load();
+    for (Box* b : retired_) delete b;
+  }
+
+  SharedValue load() const {
+    readers_.fetch_add(1);
+    const Box* b = current_.load();
+    SharedValue out = b ? b->value : nullptr;
+    readers_.fetch_sub(1);
+    return out;
+  }
+
+  void store(SharedValue value) {
+    Box* fresh = value ? new Box{std::move(value)} : nullptr;
+    if (Box* old = current_.exchange(fresh)) retired_.push_back(old);
+    if (!retired_.empty() && readers_.load() == 0) {
+      for (Box* b : retired_) delete b;
+      retired_.clear();
+    }
+  }
+
+ private:
+  struct Box {
+    SharedValue value;
+  };
+  std::atomic<Box*> current_{nullptr};
+  mutable std::atomic<std::uint64_t> readers_{0};
+  std::vector<Box*> retired_;
+};
+
 enum class Kind : std::uint8_t { Slot = 0, Cell = 2, Effect = 3, Empty = 255 };
 
 struct CellRecord {
@@ -99,7 +140,7 @@ struct SlotState {
   TypeId type;
   mutable std::shared_mutex value_lock;
   SharedValue value;
-  std::atomic<std::shared_ptr<const AnyValue>> swap_value;
+  SwapHolder swap_value;
   InlineValue inline_value;
   std::shared_ptr<const ThreadSafeContext::ComputeFn> compute;
   std::atomic<std::uint64_t> change_counter{0};
@@ -835,6 +876,9 @@ int ThreadSafeContext::compute_slot(NodeId id) const {
       lock.unlock();
       return wait_for_compute(s, id);
     }
+    // Brought up to date by another thread since the caller looked: the
+    // computation would only repeat it.
+    if (st->settled && !st->stale.load() && !st->dirty.load()) return 0;
     st->computing = true;
     st->computing_hint.store(true, std::memory_order_release);
     st->computing_thread = std::this_thread::get_id();
@@ -956,6 +1000,8 @@ int settle_slot(const ThreadSafeContext& ctx, TsShared& s, NodeId id, const Smal
     NodeEntry* e = s.entry(id);
     if (!e || e->kind != Kind::Slot) return 0;
     SlotState& st = *e->slot;
+    // Another thread may have brought it up to date meanwhile.
+    if (e->cached && !e->stale && !e->dirty && !st.stale.load() && !st.dirty.load()) return 0;
     const bool recompute =
         !e->cached || e->dirty || st.dirty.load() || changed || e->slot != state || st.epoch.load() != epoch0;
     if (!recompute) {

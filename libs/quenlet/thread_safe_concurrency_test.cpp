@@ -40,6 +40,65 @@ TEST(ThreadSafeConcurrency, ConcurrentReadersComputeAStaleSlotOnce) {
   }
 }
 
+TEST(ThreadSafeConcurrency, ConcurrentReadersRefreshAChainOnce) {
+  for (int round = 0; round < 20; ++round) {
+    ThreadSafeContext ctx;
+    auto cell = ctx.new_cell<int>(1);
+    std::atomic<int> base_runs{0}, top_runs{0};
+    auto base = ctx.new_slot<int>([&](const ThreadSafeContext& c) {
+      base_runs.fetch_add(1);
+      return c.get(cell) * 2;
+    });
+    auto top = ctx.new_slot<int>([&](const ThreadSafeContext& c) {
+      top_runs.fetch_add(1);
+      return c.get_slot(base) + 1;
+    });
+    EXPECT_EQ(ctx.get_slot(top), 3);
+    ctx.set(cell, 5);
+    constexpr int kThreads = 6;
+    std::barrier start(kThreads);
+    std::vector<int> seen(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        start.arrive_and_wait();
+        seen[t] = ctx.get_slot(top);
+      });
+    }
+    for (auto& th : threads) th.join();
+    for (int v : seen) EXPECT_EQ(v, 11);
+    EXPECT_EQ(base_runs.load(), 2);
+    EXPECT_EQ(top_runs.load(), 2);
+  }
+}
+
+TEST(ThreadSafeConcurrency, SwapHolderReadersSeeWholeValues) {
+  ThreadSafeContext ctx;
+  auto cell = ctx.new_cell<std::uint64_t>(0);
+  auto slot = ctx.new_slot<std::string>(
+      [&](const ThreadSafeContext& c) { return std::string(64, static_cast<char>('a' + c.get(cell) % 26)); },
+      SlotEquality::Value, SlotHolder::Swap);
+  std::atomic<bool> stop{false};
+  std::atomic<int> torn{0};
+  std::vector<std::thread> readers;
+  for (int r = 0; r < 3; ++r) {
+    readers.emplace_back([&] {
+      while (!stop.load()) {
+        std::string v = ctx.get_slot(slot);
+        if (v.size() != 64 || v.find_first_not_of(v[0]) != std::string::npos) torn.fetch_add(1);
+      }
+    });
+  }
+  for (std::uint64_t i = 1; i <= 2000; ++i) {
+    ctx.set(cell, i);
+    (void)ctx.get_slot(slot);
+  }
+  stop.store(true);
+  for (auto& th : readers) th.join();
+  EXPECT_EQ(torn.load(), 0);
+  EXPECT_EQ(ctx.get_slot(slot), std::string(64, static_cast<char>('a' + 2000 % 26)));
+}
+
 TEST(ThreadSafeConcurrency, AWriteDuringTheComputationDiscardsItsResult) {
   ThreadSafeContext ctx;
   auto cell = ctx.new_cell<int>(1);
