@@ -238,6 +238,8 @@ struct TsShared {
   VisitMarks visited;
   VisitMarks effects_seen;
   std::vector<NodeId> scratch_ids;
+  std::vector<std::pair<NodeId, bool>> walk_queue;
+  std::vector<NodeId> walk_next;
 
   ThreadSafeContextId id() const { return ThreadSafeContextId{reinterpret_cast<std::uintptr_t>(this)}; }
 
@@ -462,8 +464,9 @@ void push_sorted_dependents(TsShared& s, const NodeEntry& e, std::vector<NodeId>
 }
 
 void marking_walk(TsShared& s, const std::vector<NodeId>& start, detail::InvalidationPlan& plan) {
-  std::vector<std::pair<NodeId, bool>> queue;
-  std::vector<NodeId> next;
+  std::vector<std::pair<NodeId, bool>>& queue = s.walk_queue;
+  std::vector<NodeId>& next = s.walk_next;
+  queue.clear();
   s.visited.begin();
   for (NodeId id : start) {
     if (s.visited.insert(id)) queue.emplace_back(id, true);

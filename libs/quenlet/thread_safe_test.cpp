@@ -157,6 +157,48 @@ TEST(ThreadSafeContext, EffectCleanupsAndDisposal) {
   EXPECT_TRUE(ctx.dependents_of(cell.id).empty());
 }
 
+TEST(ThreadSafeContext, AnEffectDisposedWhileItRunsCallsItsNewCleanupAtOnce) {
+  ThreadSafeContext ctx;
+  auto cell = ctx.new_cell<int>(0);
+  std::vector<std::string> log;
+  NodeId self = 0;
+  self = ctx.new_effect([&](const ThreadSafeContext& c) -> ThreadSafeContext::Cleanup {
+    const int v = c.get(cell);
+    log.push_back("run " + std::to_string(v));
+    if (v == 1) c.dispose_effect(self);
+    return [&log, v] { log.push_back("cleanup " + std::to_string(v)); };
+  });
+  ctx.set(cell, 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"run 0", "cleanup 0", "run 1", "cleanup 1"}));
+  ctx.set(cell, 2);
+  EXPECT_EQ(log.size(), 4u);
+}
+
+TEST(ThreadSafeContext, ABatchLeftByAnExceptionStillFinishes) {
+  ThreadSafeContext ctx;
+  auto cell = ctx.new_cell<int>(0);
+  auto slot = ctx.new_slot<int>([&](const ThreadSafeContext& c) { return c.get(cell); });
+  EXPECT_EQ(ctx.get_slot(slot), 0);
+  try {
+    auto batch = ctx.begin_batch();
+    ctx.set(cell, 3);
+    throw std::runtime_error("caller failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(ctx.batch_depth(), 0u);
+  EXPECT_EQ(ctx.get_slot(slot), 3);
+}
+
+TEST(ThreadSafeContext, DebugForms) {
+  EXPECT_EQ(slot_id_debug(7), "SlotId(7)");
+  EXPECT_EQ(slot_id_debug_pretty(7), "SlotId(\n    7,\n)");
+  ThreadSafeContext a, b;
+  ThreadSafeContext a_again = a;
+  EXPECT_EQ(a.id(), a_again.id());
+  EXPECT_NE(a.id(), b.id());
+  EXPECT_EQ(to_string(a.id()), "ThreadSafeContextId(" + std::to_string(a.id().value) + ")");
+}
+
 TEST(ThreadSafeContext, RunawayEffectsStopAtTheLimit) {
   ThreadSafeContext ctx;
   auto a = ctx.new_cell<std::uint64_t>(0);
