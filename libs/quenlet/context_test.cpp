@@ -330,5 +330,14 @@ TEST(Context, NativeSaveGate) {
   }
 }
 
+// Same spelling as a type of thread_safe_test.cpp, in another anonymous
+// namespace.
+struct SameSpelling {
+  int v = 0;
+};
+
 }  // namespace
+
+TypeId type_id_of_same_spelling_in_context_test() { return type_id_of<SameSpelling>(); }
+
 }  // namespace quenlet

@@ -5,7 +5,23 @@
 #include <string>
 
 namespace quenlet {
+
+TypeId type_id_of_same_spelling_in_context_test();
+
 namespace {
+
+struct SameSpelling {
+  std::string text;
+};
+
+TEST(TypeIdentity, TypesOfTheSameSpellingInTwoFilesDiffer) {
+  const TypeId here = type_id_of<SameSpelling>();
+  const TypeId there = type_id_of_same_spelling_in_context_test();
+  EXPECT_EQ(to_string(here), to_string(there));  // the printable part is the spelling's
+  EXPECT_NE(here, there);
+  EXPECT_EQ(here, type_id_of<SameSpelling>());
+  EXPECT_NE(type_id_of<int>(), type_id_of<long>());
+}
 
 TEST(ThreadSafeContext, IdsCountUpAndReuseTheLastFreedFirst) {
   ThreadSafeContext ctx;

@@ -22,11 +22,14 @@ namespace quenlet {
 
 using NodeId = std::uint64_t;
 
-// 128-bit identity of a C++ type, formed from the compiler's spelling of the
-// type name, so it is stable between runs and printable.
+// Identity of a C++ type: 128 bits hashed from the compiler's spelling of
+// the type name (stable between runs and printable) plus the address of a
+// per-type tag. The tag keeps apart types that share a spelling, such as
+// same-named types in the anonymous namespaces of two source files.
 struct TypeId {
   std::uint64_t hi = 0;
   std::uint64_t lo = 0;
+  const void* tag = nullptr;
   friend bool operator==(const TypeId&, const TypeId&) = default;
 };
 
@@ -49,13 +52,17 @@ constexpr std::string_view type_spelling() {
   return __PRETTY_FUNCTION__;
 }
 
+template <class T>
+inline constexpr char kTypeTag = 0;
+
 }  // namespace detail
 
 template <class T>
-constexpr TypeId type_id_of() {
+inline TypeId type_id_of() {
   constexpr std::string_view name = detail::type_spelling<T>();
-  return TypeId{detail::fnv1a64(name, 0xcbf29ce484222325ULL),
-                detail::fnv1a64(name, 0x84222325cbf29ce4ULL)};
+  constexpr std::uint64_t hi = detail::fnv1a64(name, 0xcbf29ce484222325ULL);
+  constexpr std::uint64_t lo = detail::fnv1a64(name, 0x84222325cbf29ce4ULL);
+  return TypeId{hi, lo, &detail::kTypeTag<T>};
 }
 
 // A value of some type, shared between the graph and its readers.
