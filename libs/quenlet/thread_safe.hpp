@@ -187,8 +187,11 @@ class ThreadSafeContext {
     ComputeFn fn = [compute = std::move(compute)](const ThreadSafeContext& ctx) -> SharedValue {
       return box<T>(compute(ctx));
     };
-    return SlotId<T>{new_slot_untyped(std::move(fn), equality == SlotEquality::Value ? &slot_value_eq<T> : nullptr,
-                                      type_id_of<T>(), holder, sizeof(T))};
+    EqualsFn equals = nullptr;
+    if constexpr (std::equality_comparable<T>) {
+      if (equality == SlotEquality::Value) equals = &slot_value_eq<T>;
+    }
+    return SlotId<T>{new_slot_untyped(std::move(fn), equals, type_id_of<T>(), holder, sizeof(T))};
   }
 
   template <class T>

@@ -8,6 +8,7 @@
 // so that a caller cannot mix value types by accident; the stored type
 // identity catches what the typed ids cannot (ids built by hand, factories).
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -88,8 +89,12 @@ class Boxed final : public AnyValue {
   explicit Boxed(T v) : value(std::move(v)) {}
   TypeId type() const override { return type_id_of<T>(); }
   bool equals(const AnyValue& other) const override {
-    if (other.type() != type_id_of<T>()) return false;
-    return value == static_cast<const Boxed<T>&>(other).value;
+    if constexpr (std::equality_comparable<T>) {
+      if (other.type() != type_id_of<T>()) return false;
+      return value == static_cast<const Boxed<T>&>(other).value;
+    } else {
+      return false;  // a type without equality counts every value as new
+    }
   }
   std::size_t copy_bytes(void* out, std::size_t capacity) const override {
     if constexpr (kIsPlainData<T>) {
