@@ -245,27 +245,6 @@ const std::vector<Field>& frontmatter_fields() {
 #undef WORD_FIELD
 #undef LIST_FIELD
 
-bool is_unicode_space_at(std::string_view s, std::size_t i, std::size_t& len) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  if (c == ' ' || (c >= 0x09 && c <= 0x0d)) {
-    len = 1;
-    return true;
-  }
-  auto starts = [&](std::string_view seq) { return s.substr(i, seq.size()) == seq; };
-  static constexpr std::string_view two[] = {"\xc2\x85", "\xc2\xa0"};
-  for (auto seq : two)
-    if (starts(seq)) return len = 2, true;
-  static constexpr std::string_view three[] = {"\xe1\x9a\x80", "\xe2\x80\xa8", "\xe2\x80\xa9", "\xe2\x80\xaf",
-                                               "\xe2\x81\x9f", "\xe3\x80\x80"};
-  for (auto seq : three)
-    if (starts(seq)) return len = 3, true;
-  // U+2000..U+200A
-  if (c == 0xe2 && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
-      static_cast<unsigned char>(s[i + 2]) >= 0x80 && static_cast<unsigned char>(s[i + 2]) <= 0x8a)
-    return len = 3, true;
-  return false;
-}
-
 std::vector<std::string_view> split_lines_lf(std::string_view text) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;
@@ -295,23 +274,6 @@ std::string_view ltrim_ascii(std::string_view s) {
 
 }  // namespace
 
-std::string_view trim_unicode_whitespace(std::string_view s) {
-  std::size_t len = 0;
-  while (!s.empty() && is_unicode_space_at(s, 0, len)) s.remove_prefix(len);
-  // Trailing: walk back over whole sequences.
-  for (bool again = true; again && !s.empty();) {
-    again = false;
-    for (std::size_t back = 1; back <= 3 && back <= s.size(); ++back) {
-      std::size_t i = s.size() - back;
-      if (is_unicode_space_at(s, i, len) && i + len == s.size()) {
-        s.remove_suffix(back);
-        again = true;
-        break;
-      }
-    }
-  }
-  return s;
-}
 
 
 YamlResult<Frontmatter> read_frontmatter_yaml(std::string_view yaml) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tavrin-base/error.hpp"
+#include "tavrin-base/white_space.hpp"
 #include "tavrin-frontmatter/value_sets.hpp"
 #include "tavrin-hash/digest.hpp"
 #include "tavrin-frontmatter/yaml_node.hpp"
@@ -191,8 +192,8 @@ std::string frontmatter_block_from_yaml(std::string_view yaml);
 
 // ---- helpers shared by the readers ----------------------------------------
 
-// Unicode white-space trim (ASCII and the common Unicode spaces).
-std::string_view trim_unicode_whitespace(std::string_view text);
+// Trims Unicode white space at both ends.
+inline std::string_view trim_unicode_whitespace(std::string_view text) { return trim_white_space(text); }
 
 using ::tavrin::hash::sha256_hex;
 
