@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 
+#include "tavrin-base/text_lines.hpp"
 #include "tavrin-frontmatter/yaml_read.hpp"
 
 namespace tavrin::frontmatter {
@@ -245,20 +246,6 @@ const std::vector<Field>& frontmatter_fields() {
 #undef WORD_FIELD
 #undef LIST_FIELD
 
-std::vector<std::string_view> split_lines_lf(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (;;) {
-    auto nl = text.find('\n', start);
-    if (nl == std::string_view::npos) {
-      lines.push_back(text.substr(start));
-      return lines;
-    }
-    lines.push_back(text.substr(start, nl - start));
-    start = nl + 1;
-  }
-}
-
 std::string_view rtrim_ascii(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n' ||
                         s.back() == '\f' || s.back() == '\v'))
@@ -378,7 +365,7 @@ bool frontmatter_is_template_format(const Frontmatter& fm) {
 }
 
 std::string strip_pipeline_entry(std::string_view text) {
-  auto lines = split_lines_lf(text);
+  auto lines = split_at_line_feeds(text);
   if (lines.size() < 2 || rtrim_ascii(lines[0]) != "---") return std::string(text);
   std::size_t close = 0;
   for (std::size_t i = 1; i < lines.size(); ++i)

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "tavrin-base/text_lines.hpp"
 #include "tavrin-base/utf8.hpp"
 #include "tavrin-frontmatter/frontmatter_render.hpp"
 
@@ -14,20 +15,6 @@ Result<std::string> with_record(std::string_view document, Change&& change) {
   if (!parsed) return std::unexpected(std::move(parsed).error());
   change(parsed->frontmatter);
   return render_document_with_frontmatter(parsed->frontmatter, parsed->body);
-}
-
-std::vector<std::string_view> split_lf(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (;;) {
-    auto nl = text.find('\n', start);
-    if (nl == std::string_view::npos) {
-      lines.push_back(text.substr(start));
-      return lines;
-    }
-    lines.push_back(text.substr(start, nl - start));
-    start = nl + 1;
-  }
 }
 
 std::string join_lf(const std::vector<std::string_view>& lines) {
@@ -124,8 +111,8 @@ Result<std::string> write_frontmatter_pipeline_block(std::string_view document, 
   std::string yaml = render_pipeline_yaml(pipeline);
   if (!is_valid_utf8(yaml)) return fail("serialize tavrin_pipeline block: output is not valid UTF-8");
   while (!yaml.empty() && yaml.back() == '\n') yaml.pop_back();
-  auto block = split_lf(yaml);
-  auto lines = split_lf(stripped);
+  auto block = split_at_line_feeds(yaml);
+  auto lines = split_at_line_feeds(stripped);
   std::size_t close = closing_fence(lines);
   if (close == 0) return stripped;
   lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(close), block.begin(), block.end());
@@ -133,7 +120,7 @@ Result<std::string> write_frontmatter_pipeline_block(std::string_view document, 
 }
 
 std::string drop_deprecated_queue_active_line(std::string_view document) {
-  auto lines = split_lf(document);
+  auto lines = split_at_line_feeds(document);
   std::size_t close = closing_fence(lines);
   if (close == 0) return std::string(document);
   bool has_queue = false, has_active = false;
