@@ -11,8 +11,8 @@ Error not_available(std::string_view command_path) {
 }
 
 Status run_dispatch_row(CliCommand command, const frontmatter::Config&) {
-  if (std::holds_alternative<ClaimsArgs>(command)) return app::run_claims_row();
-  if (std::holds_alternative<LibPathArgs>(command)) return app::run_lib_path_row();
+  if (std::holds_alternative<Claims>(command)) return app::run_claims_row();
+  if (std::holds_alternative<LibPath>(command)) return app::run_lib_path_row();
   return std::unexpected(not_available(command_name(command)));
 }
 
