@@ -13,7 +13,7 @@
 #include "dispatch/output.hpp"
 #include "dispatch/project_scope.hpp"
 #include "dispatch/rows.hpp"
-#include "dispatch/start_choice.hpp"
+#include "dispatch/row_decisions.hpp"
 
 namespace tavrin::commands::rows {
 
@@ -118,7 +118,8 @@ bool should_escalate_dead_supervisor(bool marked, const std::optional<std::strin
   if (fs::is_directory(*target, ec)) return false;
   auto status = fs::symlink_status(*target, ec);
   if (fs::is_regular_file(status)) return true;
-  return has_extension(*target);
+  if (!fs::exists(status) || fs::is_symlink(status)) return has_extension(*target);
+  return false;
 }
 
 Status recycle_project(const admin::Recycle& args) {
@@ -128,29 +129,30 @@ Status recycle_project(const admin::Recycle& args) {
                       : args.target     ? *args.target
                                         : TAVRIN_TRY(current_folder());
   std::string root = TAVRIN_TRY(h::find_project_root_walk_up(start));
+  std::string shown_root = lossy_text(root);
   bool marked = TAVRIN_TRY(h::controller_recycle(root, args.force));
   bool escalate = should_escalate_dead_supervisor(marked, args.target) && h::document_frontmatter_readable(*args.target);
   if (args.json) {
     nlohmann::json report;
     report["escalated_cold_start"] = escalate;
     report["forced"] = args.force;
-    report["project_root"] = root;
+    report["project_root"] = shown_root;
     report["recycled"] = marked;
     report["scope"] = "project";
     TAVRIN_TRY(print_compact_json(report));
     if (!escalate) return {};
   } else if (marked) {
-    print_line(std::string("[admin] recycle") + (args.force ? " (forced)" : "") + ": controller for " + root +
+    print_line(std::string("[admin] recycle") + (args.force ? " (forced)" : "") + ": controller for " + shown_root +
                " marked to recycle " + handoff_wording(args.force));
     return {};
   } else if (!escalate) {
-    print_line("[admin] recycle: no running controller for " + root +
+    print_line("[admin] recycle: no running controller for " + shown_root +
                " (nothing to recycle). Pass a session-document path (`tavrin admin recycle <FILE>`) to cold-start its "
                "supervisor automatically.");
     return {};
   }
-  print_notice("[admin] recycle: no live controller for " + root +
-               " — escalating to a kill+cold-start via `session restart-supervisor " + *args.target + "`");
+  print_notice("[admin] recycle: no live controller for " + shown_root +
+               " — escalating to a kill+cold-start via `session restart-supervisor " + lossy_text(*args.target) + "`");
   return h::session_restart(*args.target, /*fresh=*/false, args.force, /*agent_only=*/false);
 }
 

@@ -16,7 +16,7 @@
 #include "dispatch/output.hpp"
 #include "dispatch/project_scope.hpp"
 #include "dispatch/rows.hpp"
-#include "dispatch/start_choice.hpp"
+#include "dispatch/row_decisions.hpp"
 
 namespace tavrin::commands::rows {
 
@@ -102,12 +102,13 @@ Status session_clear_command(const std::string& file) {
   if (cleared) return {};
   if (!supervisor_unreachable(cleared.error())) return cleared;
   if (!h::document_frontmatter_readable(file) || !may_name_document(file)) return cleared;
-  print_notice("[session] supervisor for " + file +
-               " is dead or unreachable — escalating to a cold-start via `session restart-supervisor " + file +
+  std::string shown = lossy_text(file);
+  print_notice("[session] supervisor for " + shown +
+               " is dead or unreachable — escalating to a cold-start via `session restart-supervisor " + shown +
                "` before retrying once");
   auto restarted = h::session_restart(file, /*fresh=*/false, /*force=*/false, /*agent_only=*/false);
   if (!restarted)
-    return fail(std::move(restarted).error().context("failed to cold-start a supervisor for " + file +
+    return fail(std::move(restarted).error().context("failed to cold-start a supervisor for " + shown +
                                                      " while ensuring one exists"));
   wait_for_old_socket(file);
   return h::session_clear(file);
@@ -124,7 +125,7 @@ Status run_row(const Callback& args, const Config&) {
       std::optional<h::CallbackRequest> pending = TAVRIN_TRY(h::callback_read_command(a.file));
       if (pending) return print_json(callback_request_json(*pending));
       print_line("{}");
-      print_notice("[callback] no pending request for " + a.file);
+      print_notice("[callback] no pending request for " + lossy_text(a.file));
       return {};
     }
     Status operator()(const callback::Respond& a) const {

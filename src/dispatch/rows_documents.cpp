@@ -17,7 +17,7 @@
 #include "dispatch/handler_workflow.hpp"
 #include "dispatch/output.hpp"
 #include "dispatch/rows.hpp"
-#include "dispatch/start_choice.hpp"
+#include "dispatch/row_decisions.hpp"
 
 namespace tavrin::commands::rows {
 

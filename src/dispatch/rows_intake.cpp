@@ -18,7 +18,7 @@
 #include "dispatch/handler_write_pipeline.hpp"
 #include "dispatch/output.hpp"
 #include "dispatch/rows.hpp"
-#include "dispatch/start_choice.hpp"
+#include "dispatch/row_decisions.hpp"
 #include "tavrin-base/utf8.hpp"
 
 namespace tavrin::commands::rows {
@@ -128,10 +128,10 @@ Status run_row(const Repair& args, const Config&) {
     std::string kind(recovery_kind_name(report.kind));
     switch (report.outcome) {
       case h::CloseoutRecoveryReport::Outcome::kClean:
-        print_notice("[repair] " + args.file + " is clean — no recovery needed");
+        print_notice("[repair] " + lossy_text(args.file) + " is clean — no recovery needed");
         break;
       case h::CloseoutRecoveryReport::Outcome::kApplied:
-        print_notice("[repair] applied recovery [" + kind + "]: " + report.detail + " for " + args.file);
+        print_notice("[repair] applied recovery [" + kind + "]: " + report.detail + " for " + lossy_text(args.file));
         break;
       case h::CloseoutRecoveryReport::Outcome::kNotApplied:
         print_notice("[repair] recovery [" + kind + "] not auto-applied: " + report.reason);
@@ -141,7 +141,7 @@ Status run_row(const Repair& args, const Config&) {
     return {};
   }
   bool repaired = TAVRIN_TRY(h::repair_command(args.file));
-  if (!repaired) print_notice("[repair] No pending response found for " + args.file);
+  if (!repaired) print_notice("[repair] No pending response found for " + lossy_text(args.file));
   return {};
 }
 

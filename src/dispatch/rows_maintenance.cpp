@@ -14,7 +14,7 @@
 #include "dispatch/output.hpp"
 #include "dispatch/project_scope.hpp"
 #include "dispatch/rows.hpp"
-#include "dispatch/start_choice.hpp"
+#include "dispatch/row_decisions.hpp"
 
 namespace tavrin::commands::rows {
 

@@ -15,7 +15,7 @@
 #include "dispatch/handler_watch_plan_stream.hpp"
 #include "dispatch/output.hpp"
 #include "dispatch/rows.hpp"
-#include "dispatch/start_choice.hpp"
+#include "dispatch/row_decisions.hpp"
 
 namespace tavrin::commands::rows {
 
@@ -46,9 +46,9 @@ Status run_row(const ResumeId& args, const Config&) {
   if (id.empty()) return fail("conversation id must not be empty");
   bool changed = TAVRIN_TRY(h::resume_id_command(args.file, id));
   if (changed)
-    print_line("recorded resume id " + id + " for " + args.file);
+    print_line("recorded resume id " + id + " for " + lossy_text(args.file));
   else
-    print_line(args.file + " already resumes " + id);
+    print_line(lossy_text(args.file) + " already resumes " + id);
   return {};
 }
 

@@ -8,6 +8,7 @@
 #include "dispatch/handler_workflow.hpp"
 #include "dispatch/output.hpp"
 #include "dispatch/project_scope.hpp"
+#include "dispatch/row_decisions.hpp"
 #include "dispatch/rows.hpp"
 
 namespace tavrin::commands::rows {
@@ -125,7 +126,7 @@ Status run_row(const ResolveGateCmd& args, const Config&) {
   std::string scope = args.scope ? *args.scope : TAVRIN_TRY(project_root_or_cwd());
   uint64_t resolved = TAVRIN_TRY(h::run_backlog_command(args.gate_type, scope));
   if (resolved == 0)
-    print_notice("[resolve-gate] no [/" + args.gate_type + "] items found under " + scope);
+    print_notice("[resolve-gate] no [/" + args.gate_type + "] items found under " + lossy_text(scope));
   else
     print_notice("[resolve-gate] resolved " + std::to_string(resolved) + " total [/" + args.gate_type + "] item(s)");
   return {};

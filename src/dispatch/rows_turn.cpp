@@ -17,7 +17,7 @@
 #include "dispatch/handler_watch_plan_stream.hpp"
 #include "dispatch/output.hpp"
 #include "dispatch/rows.hpp"
-#include "dispatch/start_choice.hpp"
+#include "dispatch/row_decisions.hpp"
 
 namespace tavrin::commands::rows {
 
@@ -56,15 +56,15 @@ Status run_row(const Claim& args, const Config&) { return h::claim_bind_pane_and
 
 Status run_row(const DrainClaim& args, const Config&) {
   // The lease is keyed by the document's path as text.
-  const std::string& key = args.file;
+  std::string key = lossy_text(args.file);
   if (args.release) {
     // The release reports its own failures as warnings.
     TAVRIN_TRY(h::release_drain_owner_lease(key));
-    print_line("released drain-owner lease for " + args.file);
+    print_line("released drain-owner lease for " + key);
     return {};
   }
   TAVRIN_TRY(h::claim_drain_owner_lease(key, args.owner));
-  print_line("claimed drain-owner lease owner=" + args.owner + " for " + args.file);
+  print_line("claimed drain-owner lease owner=" + args.owner + " for " + key);
   return {};
 }
 

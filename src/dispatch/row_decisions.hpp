@@ -37,6 +37,10 @@ std::vector<std::string> callback_operations(std::string_view operations);
 // `layout`: vertical exactly for "v" and "vertical".
 bool layout_is_vertical(std::string_view split);
 
+// The text with every byte that is not part of valid UTF-8 replaced by
+// U+FFFD, as paths are shown and used as keys.
+std::string lossy_text(std::string_view text);
+
 // A name with an extension: a '.' after the first character of the last path
 // component, ".." not counting.
 bool has_extension(std::string_view path);

@@ -1,6 +1,8 @@
-#include "dispatch/start_choice.hpp"
+#include "dispatch/row_decisions.hpp"
 
 #include <cctype>
+
+#include "tavrin-base/utf8.hpp"
 
 namespace tavrin::commands::rows {
 namespace {
@@ -61,6 +63,23 @@ std::vector<std::string> transfer_items(std::string_view items) {
 std::vector<std::string> callback_operations(std::string_view operations) { return split_commas(operations); }
 
 bool layout_is_vertical(std::string_view split) { return split == "v" || split == "vertical"; }
+
+std::string lossy_text(std::string_view text) {
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    size_t len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (len != 0 && i + len <= text.size() && is_valid_utf8(text.substr(i, len))) {
+      out.append(text.substr(i, len));
+      i += len;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  return out;
+}
 
 bool has_extension(std::string_view path) {
   size_t slash = path.find_last_of('/');

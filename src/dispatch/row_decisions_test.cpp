@@ -1,4 +1,4 @@
-#include "dispatch/start_choice.hpp"
+#include "dispatch/row_decisions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +41,12 @@ TEST(RowDecisions, LayoutAndExtensions) {
   EXPECT_FALSE(has_extension("notes"));
   EXPECT_FALSE(has_extension(".hidden"));
   EXPECT_FALSE(has_extension("a/.."));
+}
+
+TEST(RowDecisions, LossyText) {
+  EXPECT_EQ(lossy_text("notes.md"), "notes.md");
+  EXPECT_EQ(lossy_text("caf\xC3\xA9.md"), "caf\xC3\xA9.md");
+  EXPECT_EQ(lossy_text("a\xFF.md"), "a\xEF\xBF\xBD.md");
 }
 
 }  // namespace
