@@ -195,12 +195,8 @@ std::string usage_line(const CommandSpec& root, const std::vector<std::string_vi
   if (cmd.accepts_anything) positionals += " [ARGS]...";
   std::string out = "Usage: " + head + common + positionals;
   if (!cmd.subcommands.empty()) {
-    std::string sub = cmd.subcommand_mode == Subcommands::kOptional ? " [COMMAND]" : " <COMMAND>";
-    if (positionals.empty()) {
-      out += sub;
-    } else {
-      out += "\n       " + head + common + sub;
-    }
+    // The nested command follows the command's own positionals.
+    out += cmd.subcommand_mode == Subcommands::kOptional ? " [COMMAND]" : " <COMMAND>";
   }
   return out;
 }

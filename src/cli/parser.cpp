@@ -299,7 +299,8 @@ class Parser {
           m.set_subcommand(std::move(child));
           return std::nullopt;
         }
-        if (positionals.empty()) return error(path, "unrecognized subcommand '" + word + "'");
+        if (positional_index >= positionals.size())
+          return error(path, "unrecognized subcommand '" + word + "'");
       }
       if (positional_index >= positionals.size())
         return error(path, "unexpected argument '" + word + "' found");

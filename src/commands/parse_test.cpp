@@ -257,6 +257,8 @@ const Case kCases[] = {
      nested<Backlog, tracked::Add>([](auto& r) { return r.item == "fix-login"; })},
     {{"backlog", "add", "fix-login"}, 2, "<FILE>", nullptr},
     {{"backlog", "doc.md"}, 2, "requires a subcommand", nullptr},
+    {{"backlog", "doc.md", "bogus"}, 2, "unrecognized subcommand 'bogus'", nullptr},
+    {{"backlog", "doc.md", "bogus"}, 2, "Usage: tavrin backlog [OPTIONS] <FILE> <COMMAND>\n", nullptr},
     {{"backlog"}, 2, "Manage the agent:backlog component", nullptr},
     {{"pending", "doc.md", "list"}, 0, "", nested<Backlog, tracked::List>(any)},
     {{"backlog", "./list", "list"}, 0, "", is<Backlog>([](auto& r) { return r.file == "./list"; })},

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "tavrin-document/project_root.hpp"
+#include "tavrin-document-io/document_paths.hpp"
 
 namespace tavrin::commands::rows {
 

@@ -55,10 +55,10 @@ TEST(Startup, BareFileNeedsAHarness) {
 
 TEST(Startup, PendingPrintsTheDeprecationNotice) {
   Sandbox box;
-  auto pending = box.run({"pending", "list", "notes.md"});
+  auto pending = box.run({"pending", "notes.md", "list"});
   EXPECT_TRUE(pending.err.starts_with("[deprecation] `tavrin pending` is deprecated \xE2\x80\x94 use `tavrin backlog` instead\n"))
       << pending.err;
-  auto backlog = box.run({"backlog", "list", "notes.md"});
+  auto backlog = box.run({"backlog", "notes.md", "list"});
   EXPECT_EQ(backlog.err.find("[deprecation]"), std::string::npos);
 }
 
