@@ -147,7 +147,10 @@ INSERT INTO documents VALUES ('/p/a.md', '/p/a.md', 's', 1, '%5', '@1', 'h', 'Re
 // exactly one compare-and-swap wins; the loser sees the winner's value.
 TEST_F(Actors, CompetingClaimersFromTwoProcessesOneWins) {
   ASSERT_TRUE(swap_actor_generation(*db_, std::nullopt, record("/p/a.md", 0, 1, "%1"), std::nullopt, std::nullopt));
+  // Both claimers read the generation before either may swap.
+  int ready[2];
   int go[2];
+  ASSERT_EQ(::pipe(ready), 0);
   ASSERT_EQ(::pipe(go), 0);
   std::vector<pid_t> children;
   for (int claimer = 0; claimer < 2; ++claimer) {
@@ -155,11 +158,13 @@ TEST_F(Actors, CompetingClaimersFromTwoProcessesOneWins) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ::close(go[1]);
+      ::close(ready[0]);
       auto connection = open_and_init_state_db(project_.root());
       if (!connection) ::_exit(3);
       auto current = load_actor_record(*connection, "/p/a.md");
       if (!current || !*current) ::_exit(3);
-      char byte;
+      char byte = 'r';
+      if (::write(ready[1], &byte, 1) != 1) ::_exit(3);
       if (::read(go[0], &byte, 1) != 0) ::_exit(3);  // wait until the parent releases both
       std::string pane = claimer == 0 ? "%10" : "%20";
       auto swapped = swap_actor_generation(*connection, (*current)->generation,
@@ -171,7 +176,11 @@ TEST_F(Actors, CompetingClaimersFromTwoProcessesOneWins) {
     }
     children.push_back(pid);
   }
+  ::close(ready[1]);
   ::close(go[0]);
+  char byte;
+  for (int claimer = 0; claimer < 2; ++claimer) ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
   ::close(go[1]);
   int winners = 0;
   int losers = 0;
