@@ -359,6 +359,10 @@ Result<Connection> open_and_init_state_db(const std::filesystem::path& project_r
   return connection;
 }
 
+Status configure_state_db_connection(Connection& connection) {
+  return connection.execute_batch(kStateDbConnectionPragmas);
+}
+
 Status prune_superseded_state_events(Connection& connection, std::string_view fact_type, std::int64_t keep) {
   Statement statement = TAVRIN_TRY(connection.prepare(R"sql(
 DELETE FROM state_events WHERE rowid IN (

@@ -28,6 +28,11 @@ std::filesystem::path state_db_path(const std::filesystem::path& project_root);
 Result<Connection> open_and_init_state_db(const std::filesystem::path& project_root,
                                           std::chrono::milliseconds busy_timeout = kStateDbBusyTimeout);
 
+// Gives a connection to the state database file the settings every one
+// carries: foreign keys on, the WAL journal, a 30000 ms busy time-out.
+// For the stores that open the file with a connection of their own.
+Status configure_state_db_connection(Connection& connection);
+
 // Runs VACUUM when at least a quarter of the file's pages are free; returns
 // the bytes the file shrank by (0 when nothing was done or the file is absent).
 Result<std::uint64_t> vacuum_state_db_if_fragmented(const std::filesystem::path& project_root);
