@@ -121,9 +121,13 @@ TEST(StateEvents, LoadWithoutDatabaseGivesNoneAndCreatesNothing) {
 
 // Several processes append to one document at once: every event lands, the
 // document's versions are 1..n in id order, and no busy error reaches them.
-TEST(StateEvents, ConcurrentProcessesAppendWithoutLossOrSharedVersions) {
+// With `create_first` false the processes also race to create the file
+// and apply the schema.
+void append_from_several_processes(bool create_first) {
   TempProject project;
-  ASSERT_TRUE(open_and_init_state_db(project.root()));
+  if (create_first) {
+    ASSERT_TRUE(open_and_init_state_db(project.root()));
+  }
   constexpr int kProcesses = 6;
   constexpr int kEventsEach = 120;
   std::vector<pid_t> children;
@@ -157,6 +161,10 @@ TEST(StateEvents, ConcurrentProcessesAppendWithoutLossOrSharedVersions) {
   ASSERT_EQ(rows->size(), static_cast<std::size_t>(kProcesses * kEventsEach));
   for (std::size_t i = 0; i < rows->size(); ++i) EXPECT_EQ((*rows)[i].document_version, i + 1);
 }
+
+TEST(StateEvents, ConcurrentProcessesAppendWithoutLossOrSharedVersions) { append_from_several_processes(true); }
+
+TEST(StateEvents, ConcurrentProcessesCreatingTheDatabaseAppendWithoutLoss) { append_from_several_processes(false); }
 
 class WatermarkRetention : public ::testing::Test {
  protected:
