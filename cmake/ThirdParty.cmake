@@ -17,6 +17,29 @@ pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET openssl)
 pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
+# Debian builds cpp-httplib as a library with TLS and compression on; its
+# target carries the matching macros.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+
+# Link these statically when the static archive exists: every shared
+# library costs start-up time, and tavrin starts on every agent turn.
+function(tavrin_prefer_static target)
+  get_target_property(_libs ${target} INTERFACE_LINK_LIBRARIES)
+  set(_static_libs)
+  foreach(_lib IN LISTS _libs)
+    if(_lib MATCHES "\\.so$")
+      string(REGEX REPLACE "\\.so$" ".a" _archive "${_lib}")
+      if(EXISTS "${_archive}")
+        set(_lib "${_archive}")
+      endif()
+    endif()
+    list(APPEND _static_libs "${_lib}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES INTERFACE_LINK_LIBRARIES "${_static_libs};${CMAKE_DL_LIBS};Threads::Threads")
+endfunction()
+foreach(_target PkgConfig::YAML PkgConfig::RE2 PkgConfig::ZSTD PkgConfig::UTF8PROC PkgConfig::OPENSSL PkgConfig::UUID)
+  tavrin_prefer_static(${_target})
+endforeach()
 
 # Third-party C code is always optimised and never sanitized or warned about.
 function(tavrin_third_party target)
