@@ -6,7 +6,6 @@
 #include <system_error>
 #include <vector>
 
-#include "tavrin-base/utf8.hpp"
 #include "tavrin-sqlite/state_db.hpp"
 #include "tavrin-sqlite/state_events.hpp"
 
@@ -15,21 +14,6 @@ namespace tavrin::sqlite {
 namespace {
 
 constexpr std::string_view kIdentityFact = "document_session_identity_observed";
-
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7f || c >= 0x80) {
-      out += fmt::format("\\x{:02x}", c);
-    } else if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
 
 struct IdentityObservation {
   std::string canonical_path;
@@ -71,20 +55,6 @@ Result<std::optional<IdentityObservation>> read_identity(const StateEventRow& ro
 }
 
 }  // namespace
-
-Status validate_session_id(std::string_view session_id) {
-  auto refuse = [&](std::string_view why) {
-    return fail(fmt::format("refusing unsafe session id \"{}\": {}", escaped(session_id), why));
-  };
-  if (session_id.empty()) return refuse("it is empty");
-  if (!tavrin::is_valid_utf8(session_id)) return refuse("it is not valid UTF-8");
-  for (unsigned char c : session_id) {
-    if (c < 0x20 || c == 0x7f) return refuse("it contains a control character");
-    if (c == '/' || c == '\\') return refuse("it contains a path separator");
-  }
-  if (session_id.find("..") != std::string_view::npos) return refuse("it contains \"..\"");
-  return {};
-}
 
 std::string registry_normalize_path(const std::filesystem::path& project_root, std::string_view path) {
   std::filesystem::path candidate(path);

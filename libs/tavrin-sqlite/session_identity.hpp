@@ -1,7 +1,6 @@
 #pragma once
 // Who first owned a session id, as the state-event log records it through
-// `document_session_identity_observed` facts; and the rule that keeps
-// session ids safe to use as file names.
+// `document_session_identity_observed` facts.
 
 #include <filesystem>
 #include <optional>
@@ -21,10 +20,6 @@ struct FirstDurableOwner {
   std::string owner_pane;
   std::string registered;
 };
-
-// A session id names files (`.tavrin/logs/<session>.log`): refuses an empty
-// id, invalid UTF-8, control characters, "/", "\" and "..".
-Status validate_session_id(std::string_view session_id);
 
 // The document key of a path: made absolute against the project root,
 // canonicalised on disk, or normalised lexically when that fails.

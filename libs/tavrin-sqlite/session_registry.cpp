@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "tavrin-document/session_id.hpp"
 #include "tavrin-sqlite/state_db.hpp"
 
 namespace tavrin::sqlite {
@@ -204,7 +205,7 @@ Result<std::optional<ActorRecord>> find_actor_record_for_key(const std::filesyst
 
 Status append_rebind_session_log_line(const std::filesystem::path& document, std::string_view session_id,
                                       std::string_view text, std::string_view utc_now) {
-  TAVRIN_TRY(validate_session_id(session_id));
+  TAVRIN_TRY(document::check_session_id_for_file_name(session_id));
   auto resolved = canonical_or_absolute(document);
   auto root = nearest_project_root(resolved.parent_path());
   if (!root) return {};
@@ -279,7 +280,7 @@ Status store_one_row(const RegistryServices& services, const std::filesystem::pa
 
 Status rebind_session_registry(const RegistryServices& services, const std::filesystem::path& project_root,
                                SessionRegistry& registry, const RebindRequest& request) {
-  TAVRIN_TRY(validate_session_id(request.session_id));
+  TAVRIN_TRY(document::check_session_id_for_file_name(request.session_id));
   std::string started = now_text(services);
   std::string key = registry_normalize_path(project_root, request.file);
 

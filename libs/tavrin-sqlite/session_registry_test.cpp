@@ -13,18 +13,6 @@ namespace {
 
 using testing::TempProject;
 
-TEST(SessionId, UnsafeIdsAreRefused) {
-  const char* safe[] = {"abc-123", "019a-ff_x", "sess.1"};
-  for (const char* id : safe) EXPECT_TRUE(validate_session_id(id)) << id;
-  const std::string unsafe[] = {"", "a/b", "a\\b", "..", "x..y", std::string("a\nb"), std::string("a\x7f"),
-                                std::string("a\0b", 3), std::string("\xff")};
-  for (const auto& id : unsafe) {
-    auto checked = validate_session_id(id);
-    ASSERT_FALSE(checked);
-    EXPECT_EQ(checked.error().message().rfind("refusing unsafe session id", 0), 0u);
-  }
-}
-
 void observe_identity(const std::filesystem::path& root, const std::string& event_id, const std::string& path,
                       const std::string& session) {
   std::string fact_json = fmt::format(
@@ -145,6 +133,7 @@ TEST_F(Registry, DuplicateIdentityOwnedByAnotherDocumentIsRefused) {
 TEST_F(Registry, UnsafeSessionIdIsRefusedBeforeAnythingChanges) {
   auto refused = rebind(request("../escape", "%2", doc("b.md")));
   ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message().rfind("invalid session id", 0), 0u) << refused.error().message();
   EXPECT_EQ(store_.saves + store_.upserts, 0);
   EXPECT_FALSE(std::filesystem::exists(project_.root() / ".tavrin" / "escape.log"));
 }
