@@ -11,6 +11,7 @@
 
 #include "tavrin-base/file_io.hpp"
 #include "tavrin-base/utf8.hpp"
+#include "tavrin-document-io/path_text.hpp"
 
 namespace tavrin::sqlite {
 
@@ -114,24 +115,6 @@ std::size_t count_code_points(std::string_view text) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < text.size(); ++n) next_code_point(text, i);
   return n;
-}
-
-// Replaces invalid UTF-8 with U+FFFD.
-std::string lossy_utf8(std::string_view text) {
-  if (tavrin::is_valid_utf8(text)) return std::string(text);
-  std::string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t at = i;
-    next_code_point(text, i);
-    std::string_view piece = text.substr(at, i - at);
-    if (tavrin::is_valid_utf8(piece)) {
-      out += piece;
-    } else {
-      out += "\xEF\xBF\xBD";
-    }
-  }
-  return out;
 }
 
 bool is_ref_char(char c) {
@@ -384,7 +367,7 @@ std::string archive_relative_path(const std::filesystem::path& path, const std::
     relative.clear();
     for (; path_it != path.end(); ++path_it) relative /= *path_it;
   }
-  std::string text = lossy_utf8(relative.string());
+  std::string text = document::path_text_lossy(relative);
   std::replace(text.begin(), text.end(), '\\', '/');
   return text;
 }

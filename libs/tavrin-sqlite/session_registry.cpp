@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "tavrin-document-io/document_paths.hpp"
 #include "tavrin-document/session_id.hpp"
 #include "tavrin-sqlite/state_db.hpp"
 
@@ -16,17 +17,6 @@ namespace {
 
 std::string now_text(const RegistryServices& services) {
   return services.utc_now ? services.utc_now() : utc_timestamp_now();
-}
-
-// The nearest folder at or above `start` that holds a `.tavrin` directory.
-std::optional<std::filesystem::path> nearest_project_root(std::filesystem::path start) {
-  std::error_code ec;
-  for (;;) {
-    if (std::filesystem::is_directory(start / ".tavrin", ec)) return start;
-    auto parent = start.parent_path();
-    if (parent.empty() || parent == start) return std::nullopt;
-    start = std::move(parent);
-  }
 }
 
 std::filesystem::path canonical_or_absolute(const std::filesystem::path& path) {
@@ -139,7 +129,7 @@ std::filesystem::path registry_root_for_document(const std::filesystem::path& do
   auto resolved = canonical_or_absolute(document);
   auto parent = resolved.parent_path();
   if (!parent.empty()) {
-    if (auto root = nearest_project_root(parent)) return *root;
+    if (auto root = document::find_project_root(parent)) return *root;
     return parent;
   }
   std::error_code ec;
@@ -206,8 +196,7 @@ Result<std::optional<ActorRecord>> find_actor_record_for_key(const std::filesyst
 Status append_rebind_session_log_line(const std::filesystem::path& document, std::string_view session_id,
                                       std::string_view text, std::string_view utc_now) {
   TAVRIN_TRY(document::check_session_id_for_file_name(session_id));
-  auto resolved = canonical_or_absolute(document);
-  auto root = nearest_project_root(resolved.parent_path());
+  auto root = document::find_project_root(canonical_or_absolute(document).parent_path());
   if (!root) return {};
   auto folder = *root / ".tavrin" / "logs";
   std::error_code ec;
