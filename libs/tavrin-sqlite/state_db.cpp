@@ -364,12 +364,17 @@ Status configure_state_db_connection(Connection& connection) {
 }
 
 Status prune_superseded_state_events(Connection& connection, std::string_view fact_type, std::int64_t keep) {
+  // An event goes when at least `keep` newer events of its type and
+  // document exist, that is when it ranks below the newest `keep`. The
+  // ranking costs one sort per batch, where counting newer rows per row
+  // would grow with the square of a document's events.
   Statement statement = TAVRIN_TRY(connection.prepare(R"sql(
 DELETE FROM state_events WHERE rowid IN (
-  SELECT e.rowid FROM state_events e
-   WHERE e.fact_type = ?1
-     AND (SELECT COUNT(*) FROM state_events n
-           WHERE n.document_hash = e.document_hash AND n.fact_type = ?1 AND n.id > e.id) >= ?2
+  SELECT ranked.row_id FROM (
+    SELECT rowid AS row_id,
+           ROW_NUMBER() OVER (PARTITION BY document_hash ORDER BY id DESC) AS newer_or_self
+      FROM state_events WHERE fact_type = ?1) AS ranked
+   WHERE ranked.newer_or_self > ?2
    LIMIT 2000)
 )sql"));
   TAVRIN_TRY(statement.bind_text(1, fact_type));
