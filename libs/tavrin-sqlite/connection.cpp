@@ -107,7 +107,8 @@ std::string Connection::main_file_name() const {
   return name != nullptr ? std::string(name) : std::string();
 }
 
-Statement::Statement(Statement&& other) noexcept : handle_(other.handle_), stmt_(other.stmt_) {
+Statement::Statement(Statement&& other) noexcept
+    : handle_(other.handle_), stmt_(other.stmt_), column_names_(std::move(other.column_names_)) {
   other.stmt_ = nullptr;
 }
 
@@ -116,6 +117,7 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     sqlite3_finalize(stmt_);
     handle_ = other.handle_;
     stmt_ = other.stmt_;
+    column_names_ = std::move(other.column_names_);
     other.stmt_ = nullptr;
   }
   return *this;
@@ -185,10 +187,16 @@ int Statement::column_count() const { return sqlite3_column_count(stmt_); }
 int Statement::parameter_count() const { return sqlite3_bind_parameter_count(stmt_); }
 
 Result<int> Statement::column_index(std::string_view name) const {
-  int count = sqlite3_column_count(stmt_);
-  for (int i = 0; i < count; ++i) {
-    const char* column = sqlite3_column_name(stmt_, i);
-    if (column != nullptr && name == column) return i;
+  if (column_names_.empty()) {
+    int count = sqlite3_column_count(stmt_);
+    column_names_.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const char* column = sqlite3_column_name(stmt_, i);
+      column_names_.emplace_back(column != nullptr ? column : "");
+    }
+  }
+  for (std::size_t i = 0; i < column_names_.size(); ++i) {
+    if (column_names_[i] == name) return static_cast<int>(i);
   }
   return fail(fmt::format("invalid column name: {}", name));
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tavrin-base/error.hpp"
 
@@ -137,6 +138,8 @@ class Statement {
 
   detail::Handle* handle_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
+  // Result column names, read once: rows are decoded by name per row.
+  mutable std::vector<std::string> column_names_;
 };
 
 // Runs one statement with no parameters and reads the first column of its

@@ -85,6 +85,22 @@ UPDATE state_events SET document_version = numbered.version
   FROM numbered WHERE state_events.id = numbered.id
 )sql";
 
+// Whether any event still has version 0. Every open asks, so it must not
+// scan the log: it steps from document to document through the
+// (document_hash, document_version) index and looks for a version 0 in each,
+// which costs a few seeks per document instead of a pass over every row.
+constexpr std::string_view kProbeUnversionedEvents = R"sql(
+WITH RECURSIVE documents(hash) AS (
+  SELECT MIN(document_hash) FROM state_events
+  UNION ALL
+  SELECT (SELECT MIN(document_hash) FROM state_events WHERE document_hash > documents.hash)
+    FROM documents WHERE documents.hash IS NOT NULL)
+SELECT EXISTS(
+  SELECT 1 FROM documents
+   WHERE documents.hash IS NOT NULL
+     AND EXISTS (SELECT 1 FROM state_events e WHERE e.document_hash = documents.hash AND e.document_version = 0))
+)sql";
+
 Status converge_document_versions(Connection& connection) {
   TAVRIN_TRY_CTX(connection.execute_batch("BEGIN DEFERRED"), "begin document-version convergence");
   TAVRIN_TRY_CTX(connection.execute_batch(kConvergeDocumentVersions), "converge state_events.document_version");
@@ -275,9 +291,8 @@ Status init_attempt(Connection& connection, const std::filesystem::path& path) {
     TAVRIN_TRY(apply_schema(connection));
     mark_path_initialised(path);
   }
-  bool unversioned = TAVRIN_TRY_CTX(
-      query_single_int64(connection, "SELECT EXISTS(SELECT 1 FROM state_events WHERE document_version = 0)"),
-      "probe for unversioned state events");
+  bool unversioned =
+      TAVRIN_TRY_CTX(query_single_int64(connection, kProbeUnversionedEvents), "probe for unversioned state events");
   if (unversioned) TAVRIN_TRY(converge_document_versions(connection));
   run_retention_throttled(connection);
   TAVRIN_TRY(run_retired_migration(connection));
