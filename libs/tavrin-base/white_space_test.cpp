@@ -1,8 +1,8 @@
-#include "tavrin-markdown-ast/white_space.hpp"
+#include "tavrin-base/white_space.hpp"
 
 #include <gtest/gtest.h>
 
-namespace tavrin::markdown_ast {
+namespace tavrin {
 namespace {
 
 TEST(WhiteSpace, FollowsTheUnicodeProperty) {
@@ -28,4 +28,4 @@ TEST(WhiteSpace, TrimsMultiByteSpacesAndKeepsInvalidBytes) {
 }
 
 }  // namespace
-}  // namespace tavrin::markdown_ast
+}  // namespace tavrin

@@ -1,8 +1,8 @@
-#include "tavrin-markdown-ast/white_space.hpp"
+#include "tavrin-base/white_space.hpp"
 
 #include <utf8proc.h>
 
-namespace tavrin::markdown_ast {
+namespace tavrin {
 
 namespace {
 
@@ -110,4 +110,4 @@ std::string ascii_lowercase(std::string_view text) {
   return out;
 }
 
-}  // namespace tavrin::markdown_ast
+}  // namespace tavrin
