@@ -10,7 +10,9 @@
 #include <system_error>
 
 #include "tavrin-base/file_io.hpp"
+#include "tavrin-base/text_lines.hpp"
 #include "tavrin-base/utf8.hpp"
+#include "tavrin-base/white_space.hpp"
 #include "tavrin-document-io/path_text.hpp"
 
 namespace tavrin::sqlite {
@@ -56,65 +58,28 @@ DROP TABLE IF EXISTS archive_turns;
 DROP TABLE IF EXISTS archives;
 )sql";
 
-// Decodes one UTF-8 code point at `i` (advancing it); invalid bytes decode
-// as themselves, one at a time.
-char32_t next_code_point(std::string_view text, std::size_t& i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char lead = byte(i);
-  std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 1;
-  if (i + length > text.size()) length = 1;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xc0) != 0x80) length = 1;
-  }
-  char32_t cp = length == 1 ? lead : length == 2 ? (lead & 0x1f) : length == 3 ? (lead & 0x0f) : (lead & 0x07);
-  for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (byte(i + k) & 0x3f);
-  i += length;
-  return cp;
-}
-
-bool is_unicode_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
-}
-
 std::vector<std::string_view> split_whitespace(std::string_view text) {
   std::vector<std::string_view> words;
-  std::size_t i = 0;
-  std::size_t start = std::string_view::npos;
-  while (i < text.size()) {
-    std::size_t at = i;
-    char32_t c = next_code_point(text, i);
-    if (is_unicode_space(c)) {
-      if (start != std::string_view::npos) words.push_back(text.substr(start, at - start));
-      start = std::string_view::npos;
-    } else if (start == std::string_view::npos) {
-      start = at;
-    }
+  for (;;) {
+    text = trim_start_white_space(text);
+    if (text.empty()) return words;
+    std::size_t end = find_white_space(text);
+    words.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) return words;
+    text.remove_prefix(end);
   }
-  if (start != std::string_view::npos) words.push_back(text.substr(start));
-  return words;
 }
 
-std::string_view trim(std::string_view text) {
-  std::size_t first = text.size();
-  std::size_t last = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t at = i;
-    char32_t c = next_code_point(text, i);
-    if (!is_unicode_space(c)) {
-      if (first == text.size()) first = at;
-      last = i;
-    }
-  }
-  if (first == text.size()) return {};
-  return text.substr(first, last - first);
-}
+std::string_view trim(std::string_view text) { return trim_white_space(text); }
 
-std::size_t count_code_points(std::string_view text) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < text.size(); ++n) next_code_point(text, i);
-  return n;
+// Bytes taken by the first `count` characters (an invalid byte counts as one).
+std::size_t prefix_bytes(std::string_view text, std::size_t count) {
+  std::size_t at = 0;
+  for (std::size_t n = 0; n < count && at < text.size(); ++n) {
+    std::size_t length = utf8_sequence_length(text, at);
+    at += length == 0 ? 1 : length;
+  }
+  return at;
 }
 
 bool is_ref_char(char c) {
@@ -123,22 +88,15 @@ bool is_ref_char(char c) {
 
 bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-// Splits lines at line feeds, dropping a carriage return before each.
+// Lines split at line feeds, each without a carriage return before its
+// line feed; a final line feed starts no further line.
 std::vector<std::string_view> body_lines(std::string_view body) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start <= body.size()) {
-    std::size_t end = body.find('\n', start);
-    bool last = end == std::string_view::npos;
-    std::string_view line = body.substr(start, last ? std::string_view::npos : end - start);
-    if (!last && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (last) {
-      if (!line.empty()) lines.push_back(line);
-      break;
-    }
-    lines.push_back(line);
-    start = end + 1;
+  std::vector<std::string_view> lines = split_at_line_feeds(body);
+  // Every piece but the last ended at a line feed.
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (!lines[i].empty() && lines[i].back() == '\r') lines[i].remove_suffix(1);
   }
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
   return lines;
 }
 
@@ -306,17 +264,15 @@ std::string normalize_archive_text(std::string_view text) {
   std::string out;
   for (std::string_view word : split_whitespace(text)) {
     if (!out.empty()) out += ' ';
-    for (char c : word) out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    out += ascii_lowercase(word);
   }
   return out;
 }
 
 std::string archive_preview(std::string_view text) {
   std::string normalized = normalize_archive_text(text);
-  if (count_code_points(normalized) <= 120) return normalized;
-  std::size_t i = 0;
-  for (int n = 0; n < 117; ++n) next_code_point(normalized, i);
-  return normalized.substr(0, i) + "...";
+  if (prefix_bytes(normalized, 120) == normalized.size()) return normalized;
+  return normalized.substr(0, prefix_bytes(normalized, 117)) + "...";
 }
 
 std::string archive_turn_heading(std::string_view text, std::string_view label, std::int64_t ordinal) {

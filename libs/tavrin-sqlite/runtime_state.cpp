@@ -1,6 +1,6 @@
 #include "tavrin-sqlite/runtime_state.hpp"
 
-#include <nlohmann/json.hpp>
+#include "tavrin-json/json.hpp"
 
 namespace tavrin::sqlite {
 
@@ -37,7 +37,7 @@ Result<std::optional<Row>> load_state_row(Connection& connection, std::string_vi
 }  // namespace
 
 Status save_layout_state(Connection& connection, const std::vector<std::string>& columns) {
-  std::string json = nlohmann::json(columns).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string json = json::to_json(columns);
   Statement statement = TAVRIN_TRY(connection.prepare(
       "INSERT INTO layout_states (scope, columns_json, updated_at) VALUES (?1, ?2, ?3) "
       "ON CONFLICT(scope) DO UPDATE SET columns_json = excluded.columns_json, updated_at = excluded.updated_at"));
@@ -53,20 +53,7 @@ Result<std::vector<std::string>> load_layout_state(Connection& connection) {
   TAVRIN_TRY(statement.bind_text(1, "default"));
   if (!TAVRIN_TRY(statement.step())) return std::vector<std::string>();
   std::string text = TAVRIN_TRY(statement.column_text(0));
-  auto parse = [&]() -> Result<std::vector<std::string>> {
-    try {
-      auto value = nlohmann::json::parse(text);
-      if (!value.is_array()) return fail("invalid type: expected a sequence of strings");
-      std::vector<std::string> columns;
-      for (const auto& item : value) {
-        if (!item.is_string()) return fail("invalid type: expected a string");
-        columns.push_back(item.get<std::string>());
-      }
-      return columns;
-    } catch (const std::exception& e) {
-      return fail(e.what());
-    }
-  };
+  auto parse = [&]() -> Result<std::vector<std::string>> { return json::from_json<std::vector<std::string>>(text); };
   return with_context(parse(), "failed to parse layout state from sqlite");
 }
 

@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include <nlohmann/json.hpp>
 #include <system_error>
 #include <vector>
 
+#include "tavrin-json/json.hpp"
 #include "tavrin-sqlite/state_db.hpp"
 #include "tavrin-sqlite/state_events.hpp"
 
@@ -21,37 +21,49 @@ struct IdentityObservation {
   std::uint64_t sequence = 0;
 };
 
-// Reads the fact of a stored StateEvent (an object, or the positional
-// array event_id, causation_id, fact). None when it is another fact.
+// The members of a stored fact that an identity observation needs; other
+// members are skipped, so facts of any variant read.
+struct FactMembers {
+  std::optional<std::string> type;
+  std::optional<std::string> document_hash;
+  std::optional<std::string> canonical_path;
+  std::optional<std::string> session_id;
+};
+
+constexpr auto json_record(std::type_identity<FactMembers>) {
+  return json::record<FactMembers>("struct StateFact", json::optional("type", &FactMembers::type),
+                                   json::optional("document_hash", &FactMembers::document_hash),
+                                   json::optional("canonical_path", &FactMembers::canonical_path),
+                                   json::optional("session_id", &FactMembers::session_id));
+}
+
+struct StoredStateEvent {
+  std::string event_id;
+  std::optional<std::string> causation_id;
+  FactMembers fact;
+};
+
+constexpr auto json_record(std::type_identity<StoredStateEvent>) {
+  return json::record<StoredStateEvent>("struct StateEvent", json::required("event_id", &StoredStateEvent::event_id),
+                                        json::nullable("causation_id", &StoredStateEvent::causation_id),
+                                        json::required("fact", &StoredStateEvent::fact));
+}
+
+// The identity observation a stored event carries; none for another fact.
 Result<std::optional<IdentityObservation>> read_identity(const StateEventRow& row) {
-  try {
-    auto event = nlohmann::json::parse(row.payload_json);
-    const nlohmann::json* fact = nullptr;
-    if (event.is_object()) {
-      if (!event.contains("event_id")) return fail("missing field `event_id`");
-      if (!event.at("event_id").is_string()) return fail("invalid type for `event_id`");
-      if (!event.contains("fact")) return fail("missing field `fact`");
-      fact = &event.at("fact");
-    } else if (event.is_array() && event.size() == 3) {
-      fact = &event.at(2);
-    } else {
-      return fail("invalid type: expected a state event");
-    }
-    if (!fact->is_object() || !fact->contains("type") || !fact->at("type").is_string())
-      return fail("invalid state fact");
-    if (fact->at("type").get<std::string>() != kIdentityFact) return std::optional<IdentityObservation>();
-    IdentityObservation observation;
-    for (const char* field : {"document_hash", "canonical_path", "session_id"}) {
-      if (!fact->contains(field)) return fail(fmt::format("missing field `{}`", field));
-      if (!fact->at(field).is_string()) return fail(fmt::format("invalid type for `{}`", field));
-    }
-    observation.canonical_path = fact->at("canonical_path").get<std::string>();
-    observation.session_id = fact->at("session_id").get<std::string>();
-    observation.sequence = row.id;
-    return std::optional<IdentityObservation>(std::move(observation));
-  } catch (const std::exception& e) {
-    return fail(e.what());
+  StoredStateEvent event = TAVRIN_TRY(json::from_json<StoredStateEvent>(row.payload_json));
+  const FactMembers& fact = event.fact;
+  if (fact.type != std::optional<std::string>(std::string(kIdentityFact))) return std::optional<IdentityObservation>();
+  for (const auto& [name, value] : {std::pair{"document_hash", &fact.document_hash},
+                                    std::pair{"canonical_path", &fact.canonical_path},
+                                    std::pair{"session_id", &fact.session_id}}) {
+    if (!*value) return fail(fmt::format("missing field `{}`", name));
   }
+  IdentityObservation observation;
+  observation.canonical_path = *fact.canonical_path;
+  observation.session_id = *fact.session_id;
+  observation.sequence = row.id;
+  return std::optional<IdentityObservation>(std::move(observation));
 }
 
 }  // namespace

@@ -52,6 +52,23 @@ TEST(SessionIdentity, UnreadablePayloadFailsTheAnswer) {
   EXPECT_EQ(answer.error().message(), "invalid document-session identity event bad at sequence 1");
 }
 
+TEST(SessionIdentity, RepeatedMemberFailsAndExtraMembersAreSkipped) {
+  TempProject project;
+  auto connection = open_and_init_state_db(project.root());
+  ASSERT_TRUE(connection);
+  const char* fact = R"({"type":"document_session_identity_observed","document_hash":"h","canonical_path":"/p/a.md","session_id":"s1","extra":[1]})";
+  ASSERT_TRUE(insert_state_event_row(*connection, "ok", "h", "document", "document_session_identity_observed",
+                                     fmt::format(R"({{"event_id":"ok","later":true,"fact":{}}})", fact)));
+  auto owner = load_document_session_identity(project.root(), "s1", "/p/a.md");
+  ASSERT_TRUE(owner && *owner) << (owner ? "" : owner.error().single_line());
+  EXPECT_EQ((*owner)->verdict, OwnerVerdict::kSameDocument);
+  ASSERT_TRUE(insert_state_event_row(*connection, "twice", "h", "document", "document_session_identity_observed",
+                                     fmt::format(R"({{"event_id":"twice","fact":{},"fact":{}}})", fact, fact)));
+  auto repeated = load_document_session_identity(project.root(), "s1", "/p/a.md");
+  ASSERT_FALSE(repeated);
+  EXPECT_EQ(repeated.error().message(), "invalid document-session identity event twice at sequence 2");
+}
+
 // An in-memory registry store standing in for the tmux router's.
 struct FakeStore {
   SessionRegistry rows;

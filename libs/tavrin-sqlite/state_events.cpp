@@ -3,10 +3,11 @@
 #include <fmt/format.h>
 
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <system_error>
 
+#include "tavrin-base/utf8.hpp"
+#include "tavrin-json/json.hpp"
 #include "tavrin-sqlite/state_db.hpp"
 
 namespace tavrin::sqlite {
@@ -181,20 +182,18 @@ Result<std::vector<StateEventRow>> select_document_cycle_events(Connection& conn
 
 Result<std::string> serialize_state_event(std::string_view event_id, const std::optional<std::string>& causation_id,
                                           std::string_view fact_json) {
-  try {
-    std::string out = "{\"event_id\":";
-    out += nlohmann::json(std::string(event_id)).dump();
-    if (causation_id) {
-      out += ",\"causation_id\":";
-      out += nlohmann::json(*causation_id).dump();
-    }
-    out += ",\"fact\":";
-    out += fact_json;
-    out += '}';
-    return out;
-  } catch (const std::exception& e) {
-    return fail(e.what());
+  if (!is_valid_utf8(event_id)) return fail("event id is not valid UTF-8");
+  if (causation_id && !is_valid_utf8(*causation_id)) return fail("causation id is not valid UTF-8");
+  std::string out = "{\"event_id\":";
+  json::append_escaped_string(out, event_id);
+  if (causation_id) {
+    out += ",\"causation_id\":";
+    json::append_escaped_string(out, *causation_id);
   }
+  out += ",\"fact\":";
+  out += fact_json;
+  out += '}';
+  return out;
 }
 
 Status append_document_state_event(const std::filesystem::path& project_folder, std::string_view event_id,
