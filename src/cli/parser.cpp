@@ -94,7 +94,8 @@ class Parser {
         reason = check_unsigned(value);
         break;
       case ValueKind::kChoice:
-        if (std::find(arg.choices.begin(), arg.choices.end(), value) == arg.choices.end()) {
+        if (std::find(arg.choices.begin(), arg.choices.end(), value) == arg.choices.end() &&
+            std::find(arg.hidden_choices.begin(), arg.hidden_choices.end(), value) == arg.hidden_choices.end()) {
           std::string list;
           for (auto c : arg.choices) {
             if (!list.empty()) list += ", ";
@@ -286,7 +287,9 @@ class Parser {
         continue;
       }
       // A plain word: a nested command, the help command, or a positional.
-      if (!cmd.subcommands.empty() && positional_index == 0 && !after_dashes_) {
+      // A command with both takes a word that names a nested command as
+      // that command, even after its own positionals.
+      if (!cmd.subcommands.empty() && !after_dashes_) {
         if (word == "help") return help_command(cmd, path, i + 1);
         if (const CommandSpec* sub = find_subcommand(cmd, word)) {
           if (auto exit = finish_command(cmd, m, path)) return exit;

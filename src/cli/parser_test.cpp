@@ -207,5 +207,59 @@ TEST(Help, RootPageListsVisibleCommandsThenHelp) {
             "  -V, --version  Print version\n");
 }
 
+// A group that takes its own positional before the nested command, and a
+// choice with a further accepted spelling that help never lists.
+constexpr ArgSpec kGroupArgs[] = {
+    {.id = "file", .form = Form::kPositional, .kind = ValueKind::kPath, .value_name = "FILE", .help = "Document",
+     .required = true},
+};
+constexpr ArgSpec kItemArgs[] = {
+    {.id = "item", .form = Form::kPositional, .value_name = "ITEM", .help = "Item", .required = true},
+};
+constexpr std::string_view kFormats[] = {"append", "template"};
+constexpr std::string_view kFormatAliases[] = {"inline"};
+constexpr ArgSpec kFormatArgs[] = {
+    {.id = "format", .form = Form::kOption, .kind = ValueKind::kChoice, .help = "Format", .choices = kFormats,
+     .hidden_choices = kFormatAliases},
+};
+constexpr CommandSpec kGroupSubs[] = {
+    {.name = "add", .about = "Add", .args = kItemArgs},
+    {.name = "list", .about = "List"},
+};
+constexpr CommandSpec kGroupTop[] = {
+    {.name = "backlog", .about = "Backlog", .args = kGroupArgs, .subcommands = kGroupSubs,
+     .subcommand_mode = Subcommands::kRequired, .help_when_empty = true},
+    {.name = "convert", .about = "Convert", .args = kFormatArgs},
+};
+constexpr CommandSpec kGroupRoot{.name = "tavrin", .about = "Group tree", .subcommands = kGroupTop,
+                                 .subcommand_mode = Subcommands::kRequired};
+
+TEST(Parser, GroupPositionalBeforeNestedCommand) {
+  auto outcome = parse(kGroupRoot, {"tavrin", "backlog", "doc.md", "add", "fix"});
+  ASSERT_TRUE(std::holds_alternative<Matches>(outcome)) << std::get<ExitRequest>(outcome).text;
+  const Matches& backlog = *std::get<Matches>(outcome).subcommand();
+  EXPECT_EQ(backlog.one("file"), "doc.md");
+  ASSERT_EQ(backlog.subcommand_name(), "add");
+  EXPECT_EQ(backlog.subcommand()->one("item"), "fix");
+
+  // A word naming a nested command is that command, so the file is missing.
+  auto missing = std::get<ExitRequest>(parse(kGroupRoot, {"tavrin", "backlog", "add", "fix"}));
+  EXPECT_NE(missing.text.find("required arguments were not provided:\n  <FILE>"), std::string::npos) << missing.text;
+  auto sub_missing = std::get<ExitRequest>(parse(kGroupRoot, {"tavrin", "backlog", "doc.md"}));
+  EXPECT_NE(sub_missing.text.find("requires a subcommand"), std::string::npos) << sub_missing.text;
+  auto path_file = parse(kGroupRoot, {"tavrin", "backlog", "./list", "list"});
+  ASSERT_TRUE(std::holds_alternative<Matches>(path_file));
+  EXPECT_EQ(std::get<Matches>(path_file).subcommand()->one("file"), "./list");
+}
+
+TEST(Parser, HiddenChoicesAreAcceptedButNotListed) {
+  auto outcome = parse(kGroupRoot, {"tavrin", "convert", "--format", "inline"});
+  ASSERT_TRUE(std::holds_alternative<Matches>(outcome));
+  EXPECT_EQ(std::get<Matches>(outcome).subcommand()->one("format"), "inline");
+  auto refused = std::get<ExitRequest>(parse(kGroupRoot, {"tavrin", "convert", "--format", "html"}));
+  EXPECT_NE(refused.text.find("[possible values: append, template]"), std::string::npos) << refused.text;
+  EXPECT_EQ(render_help(kGroupRoot, {"convert"}, false).find("inline"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tavrin::cli

@@ -58,6 +58,7 @@ struct ArgSpec {
   Names requires_args;                   // ids that must be present when this one is
   Names visible_aliases;                 // further long names, listed in help
   Names hidden_aliases;                  // further long names, accepted only
+  Names hidden_choices;                  // kChoice: further values accepted but never listed
 
   bool is_positional() const { return form == Form::kPositional || form == Form::kPositionalList; }
   bool takes_value() const { return form != Form::kFlag; }

@@ -2,18 +2,29 @@
 
 #include <string>
 
-#include "app/inline_rows.hpp"
+#include "commands/availability.hpp"
+#include "dispatch/rows.hpp"
 
 namespace tavrin::commands {
+namespace {
+
+// The dispatch runs once per process, on the main thread.
+std::string& dispatched_path() {
+  static std::string path;
+  return path;
+}
+
+}  // namespace
 
 Error not_available(std::string_view command_path) {
   return Error("`tavrin " + std::string(command_path) + "` is not available in this build");
 }
 
-Status run_dispatch_row(CliCommand command, const frontmatter::Config&) {
-  if (std::holds_alternative<ClaimsArgs>(command)) return app::run_claims_row();
-  if (std::holds_alternative<LibPathArgs>(command)) return app::run_lib_path_row();
-  return std::unexpected(not_available(command_name(command)));
+Error not_available_here() { return not_available(dispatched_path()); }
+
+Status run_dispatch_row(CliCommand command, const frontmatter::Config& config) {
+  dispatched_path() = command_path(command);
+  return std::visit([&](const auto& record) { return rows::run_row(record, config); }, command);
 }
 
 }  // namespace tavrin::commands

@@ -2,6 +2,8 @@
 // The dispatch rows: one per top-level command, each moving the record's
 // arguments into its handler and treating the result as its row says.
 
+#include <string_view>
+
 #include "commands/records.hpp"
 #include "tavrin-base/error.hpp"
 
@@ -16,5 +18,8 @@ Status run_dispatch_row(CliCommand command, const frontmatter::Config& config);
 
 // The error of a command whose handler is not built yet.
 Error not_available(std::string_view command_path);
+
+// The same for the command being dispatched ("admin queue pause").
+Error not_available_here();
 
 }  // namespace tavrin::commands

@@ -1,0 +1,25 @@
+#pragma once
+// The preflight.
+// The dispatch reaches this subsystem through these calls; until the subsystem
+// is built each answers that its command is not available in this build.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tavrin-base/error.hpp"
+
+namespace tavrin::frontmatter {
+struct Config;
+}
+
+namespace tavrin::commands::handlers {
+
+Status preflight_entry(const std::string& file, bool probe);
+
+}  // namespace tavrin::commands::handlers

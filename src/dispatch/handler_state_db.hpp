@@ -1,0 +1,27 @@
+#pragma once
+// The state database and its archive index.
+// The dispatch reaches this subsystem through these calls; until the subsystem
+// is built each answers that its command is not available in this build.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "commands/records.hpp"
+#include "tavrin-base/error.hpp"
+
+namespace tavrin::frontmatter {
+struct Config;
+}
+
+namespace tavrin::commands::handlers {
+
+Status archive_index_command(const std::string& file, bool rebuild);
+Status run_archive_search(const ArchiveSearch& args);
+
+}  // namespace tavrin::commands::handlers
