@@ -1,0 +1,116 @@
+#pragma once
+// The append-only state-event log (`state_events` of `.tavrin/state.db`):
+// the row insert every appender ends in, the row readers, the per-document
+// read of the cycle replay and the watermark retention driven by editor
+// peers' acknowledgements.
+//
+// At this layer a fact is its type name, its document hash and its JSON
+// text; the typed facts and their fold live one layer up.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tavrin-base/error.hpp"
+#include "tavrin-sqlite/connection.hpp"
+
+namespace tavrin::sqlite {
+
+struct StateEventRow {
+  std::uint64_t id = 0;
+  std::string event_id;
+  std::string document_hash;
+  std::uint64_t document_version = 0;
+  std::string domain;
+  std::string fact_type;
+  std::string payload_json;
+  std::uint64_t timestamp = 0;
+};
+
+// A fact as this layer stores it. `fact_json` is the compact JSON object
+// that the fact serializer wrote ("type" first).
+struct StoredFact {
+  std::string fact_type;
+  std::string document_hash;
+  std::string fact_json;
+};
+
+// The domain of a fact type ("closeout", "document", "queue",
+// "supervisor", "route", "transport", "proof"); none for a name that is no
+// fact type.
+std::optional<std::string_view> state_fact_domain(std::string_view fact_type);
+
+// Inserts one row; the document version is computed inside the INSERT, so
+// concurrent appenders never share one. False when the event id is stored
+// already.
+Result<bool> insert_state_event_row(Connection& connection, std::string_view event_id, std::string_view document_hash,
+                                    std::string_view domain, std::string_view fact_type,
+                                    std::string_view payload_json);
+
+// Reads a row whose columns carry the `state_events` column names.
+Result<StateEventRow> decode_state_event_row(const Statement& row);
+
+// All rows (or one document's) in ascending id order.
+Result<std::vector<StateEventRow>> select_state_event_rows(Connection& connection,
+                                                           const std::optional<std::string>& document_hash);
+
+// One document's rows in id order, without its authority observations:
+// the read behind the cycle replay and the local fold.
+Result<std::vector<StateEventRow>> select_document_cycle_events(Connection& connection, std::string_view document_hash);
+
+// The stored StateEvent envelope: {"event_id":…,"causation_id":…,"fact":…}
+// in that order, compact; "causation_id" only when given.
+Result<std::string> serialize_state_event(std::string_view event_id, const std::optional<std::string>& causation_id,
+                                          std::string_view fact_json);
+
+// Appends a document fact to the log of the project whose folder is given
+// (the caller resolves the document's project folder). No causation id.
+// Appending an id that is stored already succeeds and changes nothing.
+Status append_document_state_event(const std::filesystem::path& project_folder, std::string_view event_id,
+                                   const StoredFact& fact);
+
+// The document's cycle events read straight from the project's database,
+// for processes in which no controller serves the projection; none when
+// the project has no state database yet (nothing is created then).
+Result<std::optional<std::vector<StateEventRow>>> load_document_cycle_events_from_db(
+    const std::filesystem::path& project_folder, std::string_view document_hash);
+
+// Editor peers' acknowledgements.
+struct LiveEditorPeer {
+  std::uint64_t pid = 0;
+  std::string editor_id;
+};
+
+struct StateEventPeerAck {
+  std::string document_hash;
+  std::string peer_key;
+  std::uint64_t registration_pid = 0;
+  std::string editor_id;
+  std::uint64_t acked_version = 0;
+  std::uint64_t acknowledged_at_secs = 0;
+};
+
+struct StateEventRetentionReport {
+  std::optional<std::uint64_t> minimum_acked_version;
+  std::uint64_t live_peers = 0;
+  std::uint64_t evicted_peers = 0;
+  std::uint64_t deleted_events = 0;
+};
+
+// "pid:<pid>:editor:<editor id>"
+std::string live_editor_peer_key(const LiveEditorPeer& peer);
+
+// Reads the rows of a query selecting document_hash, peer_key,
+// registration_pid, editor_id, acked_version, acknowledged_at_secs.
+Result<std::vector<StateEventPeerAck>> read_state_event_peer_acks(Statement& rows);
+
+// Forgets acknowledgements of peers that are gone and deletes the events
+// every live peer has acknowledged, in one transaction.
+Result<StateEventRetentionReport> run_state_event_watermark_retention(Connection& connection,
+                                                                      std::string_view document_hash,
+                                                                      const std::vector<LiveEditorPeer>& live_peers);
+
+}  // namespace tavrin::sqlite

@@ -1,0 +1,245 @@
+#include "tavrin-sqlite/state_events.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include "tavrin-sqlite/test_support.hpp"
+
+namespace tavrin::sqlite {
+namespace {
+
+using testing::count;
+using testing::exec;
+using testing::TempProject;
+
+StoredFact fact(const std::string& type, const std::string& document) {
+  return {type, document, fmt::format(R"({{"type":"{}","document_hash":"{}"}})", type, document)};
+}
+
+TEST(StateEvents, AppendStoresOneRowPerEventIdWithPerDocumentVersions) {
+  TempProject project;
+  ASSERT_TRUE(append_document_state_event(project.root(), "e1", fact("write_applied", "A")));
+  ASSERT_TRUE(append_document_state_event(project.root(), "e1", fact("write_applied", "A")));
+  ASSERT_TRUE(append_document_state_event(project.root(), "e2", fact("editor_patch_queued", "B")));
+  ASSERT_TRUE(append_document_state_event(project.root(), "e3", fact("document_write_deferred", "A")));
+  auto connection = open_and_init_state_db(project.root());
+  ASSERT_TRUE(connection);
+  auto rows = select_state_event_rows(*connection, std::nullopt);
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 3u);
+  struct Expect {
+    const char* event_id;
+    const char* document;
+    std::uint64_t version;
+    const char* domain;
+  };
+  const Expect expected[] = {{"e1", "A", 1, "closeout"}, {"e2", "B", 1, "transport"}, {"e3", "A", 2, "document"}};
+  for (std::size_t i = 0; i < rows->size(); ++i) {
+    EXPECT_EQ((*rows)[i].event_id, expected[i].event_id);
+    EXPECT_EQ((*rows)[i].document_hash, expected[i].document);
+    EXPECT_EQ((*rows)[i].document_version, expected[i].version);
+    EXPECT_EQ((*rows)[i].domain, expected[i].domain);
+  }
+  EXPECT_EQ((*rows)[0].payload_json, R"({"event_id":"e1","fact":{"type":"write_applied","document_hash":"A"}})");
+  EXPECT_GT((*rows)[0].timestamp, 0u);
+}
+
+TEST(StateEvents, InsertReportsWhetherARowWasAdded) {
+  TempProject project;
+  auto connection = open_and_init_state_db(project.root());
+  ASSERT_TRUE(connection);
+  EXPECT_TRUE(insert_state_event_row(*connection, "x", "A", "closeout", "write_applied", "{}").value());
+  EXPECT_FALSE(insert_state_event_row(*connection, "x", "A", "closeout", "write_applied", "{}").value());
+}
+
+TEST(StateEvents, AppendRefusesUnknownFactTypeAndEventIdThatIsNotText) {
+  TempProject project;
+  auto unknown = append_document_state_event(project.root(), "e", fact("no_such_fact", "A"));
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(unknown.error().message(), "serialize document state event");
+  auto invalid = append_document_state_event(project.root(), std::string("e\xff", 2), fact("write_applied", "A"));
+  ASSERT_FALSE(invalid);
+  EXPECT_EQ(invalid.error().message(), "serialize document state event");
+}
+
+TEST(StateEvents, CausationIdIsWrittenOnlyWhenGiven) {
+  EXPECT_EQ(serialize_state_event("e\"1", std::string("c"), "{}").value(),
+            R"({"event_id":"e\"1","causation_id":"c","fact":{}})");
+  EXPECT_EQ(serialize_state_event("e", std::nullopt, "{}").value(), R"({"event_id":"e","fact":{}})");
+}
+
+TEST(StateEvents, DecodeRefusesNegativeStoredValuesInColumnOrder) {
+  struct Case {
+    const char* columns;
+    const char* label;
+  };
+  const Case cases[] = {
+      {"-1 AS id, 1 AS document_version, -1 AS timestamp", "state event sequence"},
+      {"1 AS id, -1 AS document_version, 1 AS timestamp", "state event document version"},
+      {"1 AS id, 1 AS document_version, -1 AS timestamp", "state event timestamp"},
+  };
+  TempProject project;
+  auto connection = Connection::open(project.db());
+  ASSERT_TRUE(connection);
+  for (const auto& c : cases) {
+    auto statement = connection->prepare(fmt::format(
+        "SELECT {}, 'e' AS event_id, 'h' AS document_hash, 'd' AS domain, 'f' AS fact_type, '{{}}' AS payload_json",
+        c.columns));
+    ASSERT_TRUE(statement);
+    ASSERT_TRUE(statement->step().value());
+    auto row = decode_state_event_row(*statement);
+    ASSERT_FALSE(row);
+    EXPECT_NE(row.error().single_line().find(fmt::format("{} is negative in sqlite state", c.label)),
+              std::string::npos)
+        << row.error().single_line();
+  }
+}
+
+TEST(StateEvents, CycleEventsLeaveOutAuthorityObservations) {
+  TempProject project;
+  ASSERT_TRUE(append_document_state_event(project.root(), "a", fact("write_applied", "A")));
+  ASSERT_TRUE(append_document_state_event(project.root(), "b", fact("document_authority_observed", "A")));
+  ASSERT_TRUE(append_document_state_event(project.root(), "c", fact("commit_observed", "A")));
+  ASSERT_TRUE(append_document_state_event(project.root(), "d", fact("commit_observed", "B")));
+  auto rows = load_document_cycle_events_from_db(project.root(), "A");
+  ASSERT_TRUE(rows && *rows);
+  ASSERT_EQ((*rows)->size(), 2u);
+  EXPECT_EQ((**rows)[0].event_id, "a");
+  EXPECT_EQ((**rows)[1].event_id, "c");
+}
+
+TEST(StateEvents, LoadWithoutDatabaseGivesNoneAndCreatesNothing) {
+  TempProject project;
+  auto rows = load_document_cycle_events_from_db(project.root(), "A");
+  ASSERT_TRUE(rows);
+  EXPECT_FALSE(*rows);
+  EXPECT_FALSE(std::filesystem::exists(project.db()));
+}
+
+// Several processes append to one document at once: every event lands, the
+// document's versions are 1..n in id order, and no busy error reaches them.
+// With `create_first` false the processes also race to create the file
+// and apply the schema.
+void append_from_several_processes(bool create_first) {
+  TempProject project;
+  if (create_first) {
+    ASSERT_TRUE(open_and_init_state_db(project.root()));
+  }
+  constexpr int kProcesses = 6;
+  constexpr int kEventsEach = 120;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int status = 0;
+      for (int i = 0; i < kEventsEach; ++i) {
+        auto appended = append_document_state_event(project.root(), fmt::format("p{}-e{}", p, i),
+                                                    fact("write_applied", "shared-document"));
+        if (!appended) {
+          std::fprintf(stderr, "append failed: %s\n", appended.error().single_line().c_str());
+          status = 1;
+          break;
+        }
+      }
+      ::_exit(status);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  auto connection = open_and_init_state_db(project.root());
+  ASSERT_TRUE(connection);
+  auto rows = select_state_event_rows(*connection, std::string("shared-document"));
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), static_cast<std::size_t>(kProcesses * kEventsEach));
+  for (std::size_t i = 0; i < rows->size(); ++i) EXPECT_EQ((*rows)[i].document_version, i + 1);
+}
+
+TEST(StateEvents, ConcurrentProcessesAppendWithoutLossOrSharedVersions) { append_from_several_processes(true); }
+
+TEST(StateEvents, ConcurrentProcessesCreatingTheDatabaseAppendWithoutLoss) { append_from_several_processes(false); }
+
+class WatermarkRetention : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto opened = open_and_init_state_db(project_.root());
+    ASSERT_TRUE(opened);
+    connection_.emplace(std::move(*opened));
+    for (int i = 0; i < 8; ++i) {
+      ASSERT_TRUE(insert_state_event_row(*connection_, fmt::format("e{}", i), "D", "closeout", "write_applied", "{}"));
+    }
+    ASSERT_TRUE(insert_state_event_row(*connection_, "other", "E", "closeout", "write_applied", "{}"));
+  }
+  void ack(const std::string& key, std::int64_t version) {
+    auto statement = connection_->prepare(
+        "INSERT INTO state_event_peer_acks (document_hash, peer_key, registration_pid, editor_id, acked_version, "
+        "acknowledged_at_secs) VALUES ('D', ?1, 1, 'ed', ?2, 1)");
+    ASSERT_TRUE(statement);
+    ASSERT_TRUE(statement->bind_text(1, key));
+    ASSERT_TRUE(statement->bind_int64(2, version));
+    ASSERT_TRUE(statement->execute());
+  }
+  std::int64_t events_of_d() { return count(*connection_, "SELECT COUNT(*) FROM state_events WHERE document_hash = 'D'"); }
+  std::int64_t acks() { return count(*connection_, "SELECT COUNT(*) FROM state_event_peer_acks"); }
+
+  TempProject project_;
+  std::optional<Connection> connection_;
+};
+
+TEST_F(WatermarkRetention, DeletesEventsBelowTheSlowestLivePeer) {
+  ack("pid:1:editor:a", 12);
+  ack("pid:2:editor:b", 5);
+  ack("pid:3:editor:c", 1);
+  auto report = run_state_event_watermark_retention(*connection_, "D", {{1, "a"}, {2, "b"}, {2, "b"}});
+  ASSERT_TRUE(report) << report.error().single_line();
+  EXPECT_EQ(report->minimum_acked_version, std::optional<std::uint64_t>(5));
+  EXPECT_EQ(report->live_peers, 2u);
+  EXPECT_EQ(report->evicted_peers, 1u);
+  EXPECT_EQ(report->deleted_events, 4u);
+  EXPECT_EQ(count(*connection_, "SELECT MIN(document_version) FROM state_events WHERE document_hash = 'D'"), 5);
+  EXPECT_EQ(count(*connection_, "SELECT COUNT(*) FROM state_events WHERE document_hash = 'E'"), 1);
+}
+
+TEST_F(WatermarkRetention, LivePeerWithoutAckKeepsEverything) {
+  ack("pid:1:editor:a", 7);
+  ack("PID:9:editor:z", 7);
+  auto report = run_state_event_watermark_retention(*connection_, "D", {{1, "a"}, {9, "z"}});
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->minimum_acked_version, std::optional<std::uint64_t>(0));
+  EXPECT_EQ(report->evicted_peers, 1u);
+  EXPECT_EQ(report->deleted_events, 0u);
+  EXPECT_EQ(events_of_d(), 8);
+}
+
+TEST_F(WatermarkRetention, NoLivePeersForgetsAllAcksAndKeepsEvents) {
+  ack("pid:1:editor:a", 7);
+  auto report = run_state_event_watermark_retention(*connection_, "D", {});
+  ASSERT_TRUE(report);
+  EXPECT_FALSE(report->minimum_acked_version);
+  EXPECT_EQ(report->live_peers, 0u);
+  EXPECT_EQ(acks(), 0);
+  EXPECT_EQ(events_of_d(), 8);
+}
+
+TEST_F(WatermarkRetention, RefusesEmptyHashAndRollsBackOnBadRow) {
+  auto empty = run_state_event_watermark_retention(*connection_, "", {});
+  ASSERT_FALSE(empty);
+  EXPECT_EQ(empty.error().message(), "state-event watermark retention requires a document hash");
+  ack("pid:0:editor:stale", 1);
+  ack("pid:1:editor:a", -1);
+  auto bad = run_state_event_watermark_retention(*connection_, "D", {{1, "a"}});
+  ASSERT_FALSE(bad);
+  EXPECT_NE(bad.error().single_line().find("state-event peer ack is negative in sqlite state"), std::string::npos);
+  EXPECT_EQ(acks(), 2);
+  EXPECT_TRUE(connection_->is_autocommit());
+}
+
+}  // namespace
+}  // namespace tavrin::sqlite
