@@ -10,7 +10,7 @@
 
 #include "tavrin-document/component_span.hpp"
 
-namespace tavrin::document::testing {
+namespace tavrin::document::test_support {
 
 inline Result<std::vector<ComponentSpan>> scan_components(std::string_view text) {
   std::vector<ComponentSpan> out;
@@ -90,4 +90,4 @@ inline std::string strip_pipeline_for_tests(std::string_view text) {
 
 inline DocumentServices services() { return {scan_components, strip_pipeline_for_tests}; }
 
-}  // namespace tavrin::document::testing
+}  // namespace tavrin::document::test_support
