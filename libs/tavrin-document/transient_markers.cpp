@@ -1,5 +1,7 @@
 #include "tavrin-document/transient_markers.hpp"
 
+#include <optional>
+
 #include "tavrin-base/fatal.hpp"
 #include "tavrin-document/code_blocks.hpp"
 #include "tavrin-document/text_lines.hpp"
@@ -15,11 +17,17 @@ bool is_boundary_line(std::string_view line) { return trim_start(line).starts_wi
 // The exchange content with the in-progress marker taken off each prompt
 // line outside code blocks; "\r" stays part of the line.
 void append_exchange_without_in_progress(std::string_view content, std::string& out) {
-  const auto ranges = code_block_ranges(content);
-  CodeBlockCursor code(ranges);
+  // The code blocks are only looked up once a line carries the marker.
+  std::optional<std::vector<ByteRange>> ranges;
+  std::optional<CodeBlockCursor> code;
   std::size_t offset = 0;
   for (std::string_view piece : split_pieces(content)) {
-    if (code.contains(offset) || piece.find(kGlyphInProgress) == std::string_view::npos) {
+    bool candidate = piece.find(kGlyphInProgress) != std::string_view::npos;
+    if (candidate && !ranges) {
+      ranges = code_block_ranges(content);
+      code.emplace(*ranges);
+    }
+    if (!candidate || code->contains(offset)) {
       out.append(piece);
     } else {
       out.append(strip_prompt_in_progress_marker(without_newline(piece)));
@@ -91,28 +99,37 @@ std::string strip_prompt_in_progress_marker(std::string_view line) {
   return std::string(line);
 }
 
+namespace {
+
+// Whether a line loses its final " (HEAD)" when it lies outside code: a
+// heading line, or a bold line ("**" at both ends once the suffix is gone).
+bool head_suffix_removable(std::string_view line) {
+  if (line.size() < kHeadSuffix.size() || !line.ends_with(kHeadSuffix)) return false;
+  std::string_view body = trim_start(line);
+  std::string_view bare = trim(line.substr(0, line.size() - kHeadSuffix.size()));
+  return body.starts_with('#') || (body.starts_with("**") && bare.size() >= 2 && bare.ends_with("**"));
+}
+
+}  // namespace
+
 std::string strip_head_markers(std::string_view text) {
-  if (text.find(kHeadSuffix) == std::string_view::npos) {
-    // Only the line model's rebuild would change anything: "\r\n" becomes "\n".
-    if (text.find('\r') == std::string_view::npos) return std::string(text);
-  }
-  const auto ranges = code_block_ranges(text);
+  const auto lines = split_lines(text);
+  bool any_candidate = false;
+  for (const auto& line : lines) any_candidate = any_candidate || head_suffix_removable(line.text);
+  // Without a candidate only the line model's rebuild can change the text
+  // ("\r\n" becomes "\n"), and no code block lookup is needed.
+  if (!any_candidate && text.find('\r') == std::string_view::npos) return std::string(text);
+  std::vector<ByteRange> ranges;
+  if (any_candidate) ranges = code_block_ranges(text);
   CodeBlockCursor code(ranges);
   std::string out;
   out.reserve(text.size());
   bool first = true;
-  for (const auto& line : split_lines(text)) {
+  for (const auto& line : lines) {
     if (!first) out.push_back('\n');
     first = false;
     std::string_view l = line.text;
-    if (l.size() >= kHeadSuffix.size() && l.ends_with(kHeadSuffix) && !code.contains(line.offset)) {
-      std::string_view body = trim_start(l);
-      std::string_view without = l.substr(0, l.size() - kHeadSuffix.size());
-      std::string_view bare = trim(without);
-      bool heading = body.starts_with('#');
-      bool bold = body.starts_with("**") && bare.size() >= 2 && bare.ends_with("**");
-      if (heading || bold) l = without;
-    }
+    if (head_suffix_removable(l) && !code.contains(line.offset)) l.remove_suffix(kHeadSuffix.size());
     out.append(l);
   }
   if (text.ends_with('\n')) out.push_back('\n');
