@@ -91,3 +91,47 @@ inline std::string strip_pipeline_for_tests(std::string_view text) {
 inline DocumentServices services() { return {scan_components, strip_pipeline_for_tests}; }
 
 }  // namespace tavrin::document::test_support
+
+#include <cctype>
+
+#include "tavrin-document/tracked_items.hpp"
+
+namespace tavrin::document::test_support {
+
+// A stand-in for the backlog code's item reader: "- [ ] [#id] text" lines,
+// "[/]" gated, "[x]"/"[X]" done.
+inline std::vector<TrackedItemView> items_of(std::string_view content) {
+  std::vector<TrackedItemView> items;
+  std::size_t pos = 0;
+  while (pos < content.size()) {
+    std::size_t nl = content.find('\n', pos);
+    std::string_view line = content.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    pos = nl == std::string_view::npos ? content.size() : nl + 1;
+    if (!line.starts_with("- [") || line.size() < 5 || line[4] != ']') continue;
+    TrackedItemView item;
+    char mark = line[3];
+    item.state = mark == 'x' || mark == 'X' ? TrackedItemState::Done
+                 : mark == '/'              ? TrackedItemState::Gated
+                                            : TrackedItemState::Open;
+    std::string_view rest = line.substr(5);
+    if (auto open = rest.find("[#"); open != std::string_view::npos) {
+      auto close = rest.find(']', open);
+      if (close != std::string_view::npos) item.id = std::string(rest.substr(open + 2, close - open - 2));
+    }
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+inline std::string normalize_item_id(std::string_view id) {
+  while (!id.empty() && id.front() == ' ') id.remove_prefix(1);
+  while (!id.empty() && id.back() == ' ') id.remove_suffix(1);
+  while (!id.empty() && id.front() == '#') id.remove_prefix(1);
+  std::string out(id);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+inline TrackedListServices lists() { return {items_of, normalize_item_id}; }
+
+}  // namespace tavrin::document::test_support
