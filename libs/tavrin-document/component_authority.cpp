@@ -25,6 +25,7 @@ std::string short_or_missing(const std::optional<std::string>& hash) {
 
 ComponentAuthorityMap component_authority_hashes_of(std::string_view text,
                                                     const std::vector<ComponentSpan>& components) {
+  check_component_spans(text, components);
   ComponentAuthorityMap map;
   map.entries.reserve(components.size() + 2);
   std::unordered_map<std::string_view, std::uint64_t> seen;

@@ -75,3 +75,14 @@ TEST(DescribeComponentAuthorityDrift, RendersChangesAndParseFailures) {
 
 }  // namespace
 }  // namespace tavrin::document
+
+namespace tavrin::document {
+namespace {
+
+TEST(ComponentAuthorityHashesDeathTest, SpansOutsideTheTextStopTheProcess) {
+  std::vector<ComponentSpan> spans{{"x", 0, 2, 40, 50}};
+  EXPECT_EXIT(component_authority_hashes_of("short", spans), ::testing::ExitedWithCode(101), "component spans lie outside");
+}
+
+}  // namespace
+}  // namespace tavrin::document

@@ -48,6 +48,10 @@ struct DocumentServices {
   TextPass strip_frontmatter_pipeline_block;
 };
 
+// Stops the process when the spans do not lie inside `text` in order: spans
+// that do not belong to the text are a programming error.
+void check_component_spans(std::string_view text, const std::vector<ComponentSpan>& components);
+
 // Parses with services.parse_components and checks that the spans it gives
 // lie inside the text and in order; a parser that hands back impossible
 // offsets is a programming error and stops the process.
