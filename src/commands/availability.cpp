@@ -9,7 +9,7 @@ namespace tavrin::commands {
 namespace {
 
 // The commands whose rows do their whole work in this build.
-constexpr std::string_view kAvailable[] = {"claims", "lib-path"};
+constexpr std::string_view kAvailable[] = {"claims", "lib-path", "outline", "archive-index", "archive-search"};
 
 template <typename T>
 struct IsOptional : std::false_type {};
@@ -51,6 +51,22 @@ std::string command_path(const CliCommand& command) {
 std::vector<std::string> not_available_commands() {
   std::vector<std::string> out;
   collect(build_cli_command(), "", out);
+  return out;
+}
+
+std::string not_available_markdown() {
+  std::string out;
+  std::string line;
+  for (const auto& path : not_available_commands()) {
+    std::string entry = "`" + path + "`";
+    if (!line.empty() && line.size() + entry.size() + 2 > 78) {
+      out += line + ",\n";
+      line.clear();
+    }
+    if (!line.empty()) line += ", ";
+    line += entry;
+  }
+  if (!line.empty()) out += line + "\n";
   return out;
 }
 

@@ -16,4 +16,7 @@ std::string command_path(const CliCommand& command);
 // the tree's order; each of them ends with the not-available error.
 std::vector<std::string> not_available_commands();
 
+// The list as the README's "Not yet available" section shows it.
+std::string not_available_markdown();
+
 }  // namespace tavrin::commands

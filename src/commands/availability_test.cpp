@@ -7,6 +7,7 @@
 #include "cli/parser.hpp"
 #include "commands/mapping.hpp"
 #include "commands/tree.hpp"
+#include "tavrin-base/file_io.hpp"
 
 namespace tavrin::commands {
 namespace {
@@ -38,8 +39,16 @@ TEST(Availability, ListCoversTheTreeButTheAnsweredCommands) {
   EXPECT_EQ(std::count(list.begin(), list.end(), "hook listen"), 1);
 }
 
-TEST(Availability, DISABLED_PrintList) {
-  for (const auto& path : not_available_commands()) std::printf("- `tavrin %s`\n", path.c_str());
+// The README names exactly the commands that are not available yet.
+TEST(Availability, ReadmeListsTheCommandsThatAreNotAvailable) {
+  auto readme = read_file(std::string(TAVRIN_SOURCE_DIR) + "/README.md");
+  ASSERT_TRUE(readme);
+  const std::string start = "<!-- not-available:start -->\n", end = "<!-- not-available:end -->";
+  auto a = readme->find(start), b = readme->find(end);
+  ASSERT_NE(a, std::string::npos);
+  ASSERT_NE(b, std::string::npos);
+  std::string listed = readme->substr(a + start.size(), b - a - start.size());
+  EXPECT_EQ(listed, not_available_markdown()) << "put this between the README markers:\n" << not_available_markdown();
 }
 
 }  // namespace
