@@ -9,7 +9,8 @@ namespace tavrin::commands {
 namespace {
 
 // The commands whose rows do their whole work in this build.
-constexpr std::string_view kAvailable[] = {"claims", "lib-path", "outline", "archive-index", "archive-search"};
+constexpr std::string_view kAvailable[] = {"claims", "lib-path", "outline", "archive-index", "archive-search",
+                                            "session", "session set"};
 
 template <typename T>
 struct IsOptional : std::false_type {};

@@ -34,7 +34,7 @@ TEST(Availability, ListCoversTheTreeButTheAnsweredCommands) {
   EXPECT_EQ(std::count(list.begin(), list.end(), "claims"), 0);
   EXPECT_EQ(std::count(list.begin(), list.end(), "lib-path"), 0);
   EXPECT_EQ(std::count(list.begin(), list.end(), "admin queue pause"), 1);
-  EXPECT_EQ(std::count(list.begin(), list.end(), "session"), 1);
+  EXPECT_EQ(std::count(list.begin(), list.end(), "session status"), 1);
   EXPECT_EQ(std::count(list.begin(), list.end(), "admin queue"), 0);
   EXPECT_EQ(std::count(list.begin(), list.end(), "hook listen"), 1);
 }

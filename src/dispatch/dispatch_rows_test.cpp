@@ -40,7 +40,7 @@ const Case kCases[] = {
     {{"admin", "kill-supervisor", "notes.md", "--dry-run"}, "`tavrin admin kill-supervisor` is not available in this build"},
     {{"hook", "listen"}, "`tavrin hook listen` is not available in this build"},
     {{"admin", "queue", "drain", "d.md"}, "`tavrin admin queue drain` is not available in this build"},
-    {{"session"}, "`tavrin session` is not available in this build"},
+    {{"session", "status", "d.md"}, "`tavrin session status` is not available in this build"},
     {{"session", "restart", "d.md"}, "`tavrin session restart-supervisor` is not available in this build"},
     {{"backlog", "d.md", "list"}, "`tavrin backlog list` is not available in this build"},
     {{"install"}, "`tavrin install` is not available in this build"},

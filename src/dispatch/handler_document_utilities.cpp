@@ -128,12 +128,4 @@ Status describe_image_command(const DescribeImage&) {
   return std::unexpected(not_available_here());
 }
 
-Status show_tmux_session_setting() {
-  return std::unexpected(not_available_here());
-}
-
-Status session_set_command(const std::string&) {
-  return std::unexpected(not_available_here());
-}
-
 }  // namespace tavrin::commands::handlers
