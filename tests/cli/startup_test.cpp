@@ -105,3 +105,34 @@ TEST(Startup, LibPathReportsAMissingLibraryWithStatus1) {
 
 }  // namespace
 }  // namespace tavrin::cli_test
+
+namespace tavrin::cli_test {
+namespace {
+
+TEST(Startup, FailuresOnTheProgramsOwnDocumentsCarryTheFixPrompt) {
+  Sandbox box;
+  box.write(".tavrin/.keep", "");
+  box.write("notes.MD", "# notes\n");
+  box.write("folder.md/.keep", "");
+  auto plain = box.run({"run", "notes.MD"});
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_EQ(plain.err, "Error: `tavrin run` is not available in this build\n");
+
+  box.write("CMakeLists.txt", "cmake_minimum_required(VERSION 3.25)\nproject(tavrin VERSION 0.35.144)\n");
+  auto own = box.run({"run", "notes.MD"});
+  EXPECT_EQ(own.status, 1);
+  EXPECT_NE(own.err.find("Error: `tavrin run` is not available in this build\n[dogfood] ACTIONABLE_TAVRIN_FIX_PROMPT issue_class="),
+            std::string::npos)
+      << own.err;
+  EXPECT_NE(own.err.find(" issue_key="), std::string::npos);
+  EXPECT_NE(own.err.find("\nTavrin did not complete this turn successfully."), std::string::npos);
+  std::string log = box.read(".tavrin/logs/ops.log");
+  EXPECT_NE(log.find("dogfood_terminal_issue_notified file="), std::string::npos) << log;
+
+  // A folder named like a document does not count.
+  auto folder = box.run({"run", "folder.md"});
+  EXPECT_EQ(folder.err.find("[dogfood]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavrin::cli_test
