@@ -1,6 +1,8 @@
 # Helpers that give every library and test the same flags and layout.
 
-set(TAVRIN_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+# Designated initializers are the house style for declaration tables, so
+# members left out on purpose are not warned about.
+set(TAVRIN_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
 
 if(TAVRIN_SANITIZE)
   set(TAVRIN_SANITIZE_FLAGS -fsanitize=${TAVRIN_SANITIZE} -fno-omit-frame-pointer)
@@ -50,12 +52,12 @@ function(tavrin_library name)
       tavrin_test_program(${name}_tests "${name}" "${_tests}" ${name} ${ARG_TEST_DEPS})
     endif()
     if(_concurrency_tests)
-      tavrin_test_program(${name}_concurrency_tests "${name};concurrency" "${_concurrency_tests}" ${name} ${ARG_TEST_DEPS})
+      tavrin_test_program(${name}_concurrency_tests "concurrency" "${_concurrency_tests}" ${name} ${ARG_TEST_DEPS})
     endif()
   endif()
 endfunction()
 
-# tavrin_test_program(<target> <labels> <sources> <libs...>)
+# tavrin_test_program(<target> <label> <sources> <libs...>)
 function(tavrin_test_program target labels sources)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)

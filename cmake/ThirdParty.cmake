@@ -17,6 +17,9 @@ pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET openssl)
 pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
+# Debian builds cpp-httplib as a library with TLS and compression on; its
+# target carries the matching macros.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 # Third-party C code is always optimised and never sanitized or warned about.
 function(tavrin_third_party target)

@@ -1,0 +1,17 @@
+#pragma once
+// Paths shown as text: bytes that are not valid UTF-8 become U+FFFD, so a
+// path can always be hashed, logged or put into a message.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tavrin::document {
+
+// `bytes` with every ill-formed UTF-8 sequence replaced by U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+// The path's native text, made valid UTF-8 as above.
+std::string path_text_lossy(const std::filesystem::path& path);
+
+}  // namespace tavrin::document
