@@ -429,6 +429,15 @@ CodeRanges find_code_ranges(std::string_view text) {
       case CMARK_NODE_CODE_BLOCK: {
         auto start = lines.offset(cmark_node_get_start_line(node), cmark_node_get_start_column(node));
         auto end = lines.line_end_with_terminator(cmark_node_get_end_line(node));
+        int fence_length = 0;
+        int fence_offset = 0;
+        char fence_char = 0;
+        if (cmark_node_get_fenced(node, &fence_length, &fence_offset, &fence_char) == 0) {
+          // The parser places an indented block after its indentation; the
+          // indentation belongs to the block.
+          auto line_begin = lines.line_start(cmark_node_get_start_line(node));
+          while (start > line_begin && (text[start - 1] == ' ' || text[start - 1] == '\t')) --start;
+        }
         if (!out.empty() && start < out.back().end) start = out.back().end;
         if (start < end) out.push_back({start, end});
         break;
