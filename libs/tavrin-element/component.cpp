@@ -175,8 +175,14 @@ bool is_agent_marker_body(std::string_view body) {
 }
 
 ComponentsResult parse_components(std::string_view text) {
-  const auto code = find_code_ranges(text);
-  const auto quoted = find_quoted_spans(text);
+  // Without a comment opener there is nothing to parse, and no code ranges
+  // are needed.
+  if (text.find("<!--") == std::string_view::npos) return std::vector<Component>{};
+  return parse_components_with_spans(text, find_code_ranges(text), find_quoted_spans(text));
+}
+
+ComponentsResult parse_components_with_spans(std::string_view text, const CodeRanges& code,
+                                             const std::vector<ByteRange>& quoted) {
   std::vector<OpenEntry> stack;
   std::vector<Component> result;
   const std::size_t len = text.size();

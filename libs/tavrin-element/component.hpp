@@ -53,6 +53,11 @@ using ComponentsResult = std::expected<std::vector<Component>, ComponentParseErr
 // inner), or the first markup problem met in a left-to-right scan.
 ComponentsResult parse_components(std::string_view text);
 
+// As parse_components, over code ranges and quoted spans the caller already
+// computed for the same text.
+ComponentsResult parse_components_with_spans(std::string_view text, const CodeRanges& code,
+                                             const std::vector<ByteRange>& quoted);
+
 // As parse_components, with the parse error turned into a general error.
 Result<std::vector<Component>> parse_components_or_error(std::string_view text);
 

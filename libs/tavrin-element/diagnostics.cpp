@@ -100,9 +100,10 @@ std::vector<ByteRange> find_orphan_terminator_lines(std::string_view text, const
   return out;
 }
 
-std::optional<std::string> diagnose_comment_syntax(std::string_view text) {
-  const auto code = find_code_ranges(text);
-  const auto quoted = find_quoted_spans(text);
+namespace {
+
+std::optional<std::string> comment_syntax(std::string_view text, const CodeRanges& code,
+                                          const std::vector<ByteRange>& quoted) {
   std::size_t number = 0;
   for (const auto& line : split_lines_keep_ends(text)) {
     ++number;
@@ -123,10 +124,17 @@ std::optional<std::string> diagnose_comment_syntax(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<std::string> diagnose_component_markup(std::string_view text) {
-  if (auto syntax = diagnose_comment_syntax(text)) return syntax;
+}  // namespace
 
+std::optional<std::string> diagnose_comment_syntax(std::string_view text) {
+  return comment_syntax(text, find_code_ranges(text), find_quoted_spans(text));
+}
+
+std::optional<std::string> diagnose_component_markup(std::string_view text) {
   const auto code = find_code_ranges(text);
+  const auto quoted = find_quoted_spans(text);
+  if (auto syntax = comment_syntax(text, code, quoted)) return syntax;
+
   std::size_t boundaries = 0;
   for (auto at = text.find(kBoundaryPrefix); at != std::string_view::npos;
        at = text.find(kBoundaryPrefix, at + kBoundaryPrefix.size())) {
@@ -138,7 +146,7 @@ std::optional<std::string> diagnose_component_markup(std::string_view text) {
   }
   if (boundaries >= 2) return fmt::format("duplicate_exchange_boundary:{}", boundaries);
 
-  auto parsed = parse_components(text);
+  auto parsed = parse_components_with_spans(text, code, quoted);
   if (!parsed) return "parse_error: " + parsed.error().message();
   const auto& components = *parsed;
 
