@@ -40,4 +40,17 @@ std::string rebuild_exchange_content(std::string_view document, const element::C
 // from its exchange; none when nothing repeats; the parse error otherwise.
 Result<std::optional<std::string>> normalize_exchange_responses(std::string_view document);
 
+// Positions of the occurrences whose normalised content lines begin with the
+// reference lines.
+std::vector<std::size_t> occurrences_starting_with(
+    const std::vector<std::pair<std::size_t, markdown_ast::ExchangeNode>>& occurrences,
+    const std::vector<std::string>& reference);
+
+// Every response of a capture reduced to one copy with exactly the captured
+// lines (and, when the baseline held another version under the same heading,
+// that copy restored); none when nothing changes; a parse error otherwise.
+Result<std::optional<std::string>> dedupe_captured_response_copies(std::string_view document,
+                                                                    std::string_view baseline,
+                                                                    std::string_view response);
+
 }  // namespace tavrin::element_exchange
