@@ -60,7 +60,6 @@ std::vector<std::size_t> line_starts(std::string_view text) {
 struct LineTable {
   std::string_view text;
   std::vector<std::size_t> starts;
-  std::size_t first_line_shift = 0;  // a byte-order mark the parser skipped
 
   std::size_t line_start(int line) const {
     if (line < 1) return 0;
@@ -77,7 +76,6 @@ struct LineTable {
   }
   std::size_t offset(int line, int column) const {
     auto base = line_start(line);
-    if (line == 1) base += first_line_shift;
     auto col = column < 1 ? 0 : static_cast<std::size_t>(column - 1);
     return std::min(base + col, text.size());
   }
@@ -411,8 +409,7 @@ CodeRanges find_code_ranges(std::string_view text) {
   CodeRanges out;
   if (text.empty()) return out;
   auto copy = positional_copy(text);
-  LineTable lines{text, line_starts(text), 0};
-  if (text.starts_with("\xEF\xBB\xBF")) lines.first_line_shift = 3;
+  LineTable lines{text, line_starts(text)};
 
   cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
   cmark_parser_feed(parser, copy.data(), copy.size());

@@ -50,6 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"heading_span", "# Title `t`\n", {"`t`"}},
         Case{"setext_heading", "`a`\n===\n", {"`a`"}},
         Case{"crlf_fence", "x\r\n\r\n```\r\ny\r\n```\r\nz `w`\r\n", {"```\r\ny\r\n```\r\n", "`w`"}},
+        Case{"tab_indented_code", "x\n\n\tcode <!-- x -->\n", {"\tcode <!-- x -->\n"}},
+        Case{"lazy_quote_line", "> a `b\nc` d\n", {"`b\nc`"}},
+        Case{"list_continuation", "- a `b\n  c` d\n", {"`b\n  c`"}},
+        Case{"tab_list_item", "-\tfoo `x` bar\n", {"`x`"}},
+        Case{"bom", "\xEF\xBB\xBF" "a `x`\n", {"`x`"}},
+        Case{"bom_fence", "\xEF\xBB\xBF" "```\nx\n```\n", {"```\nx\n```\n"}},
         Case{"nul_and_bad_utf8", std::string("a\0\xff\n\n```\nx\n```\n", 15), {"```\nx\n```\n"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
