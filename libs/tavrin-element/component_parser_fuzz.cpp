@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "tavrin-element-boundary/boundary.hpp"
 #include "tavrin-element/block_insert.hpp"
 #include "tavrin-element/code_ranges.hpp"
 #include "tavrin-element/component.hpp"
@@ -58,6 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   } else {
     (void)parsed.error().message();
+  }
+
+  {
+    auto stripped = tavrin::element_boundary::strip_boundary_markers_counted(text);
+    if (stripped.text.size() > size) violated("marker removal grew the text");
+    (void)tavrin::element_boundary::find_boundary_id_in_range(text, 0, size);
+    (void)tavrin::element_boundary::split_exchange_sections(text);
   }
 
   (void)diagnose_component_markup(text);
