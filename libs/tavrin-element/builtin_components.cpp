@@ -1,0 +1,30 @@
+#include "tavrin-element/builtin_components.hpp"
+
+namespace tavrin::element {
+
+namespace {
+
+constexpr std::string_view kBacklogAliases[] = {"pending"};
+
+constexpr BuiltinComponentSpec kBuiltins[] = {
+    {"exchange", {}, false}, {"boundary", {}, true}, {"queue", {}, false},
+    {"backlog", kBacklogAliases, false}, {"review", {}, false}, {"icebox", {}, false},
+    {"done", {}, false}, {"status", {}, false}, {"signals", {}, false},
+    {"notes", {}, false},
+};
+
+}  // namespace
+
+const BuiltinComponentSpec* builtin_component_spec(std::string_view name) {
+  for (const auto& spec : kBuiltins) {
+    if (spec.name == name) return &spec;
+    for (auto alias : spec.aliases) {
+      if (alias == name) return &spec;
+    }
+  }
+  return nullptr;
+}
+
+std::span<const BuiltinComponentSpec> builtin_component_specs() { return kBuiltins; }
+
+}  // namespace tavrin::element
