@@ -21,6 +21,26 @@ pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
 # target carries the matching macros.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
+# Link these statically when the static archive exists: every shared
+# library costs start-up time, and tavrin starts on every agent turn.
+function(tavrin_prefer_static target)
+  get_target_property(_libs ${target} INTERFACE_LINK_LIBRARIES)
+  set(_static_libs)
+  foreach(_lib IN LISTS _libs)
+    if(_lib MATCHES "\\.so$")
+      string(REGEX REPLACE "\\.so$" ".a" _archive "${_lib}")
+      if(EXISTS "${_archive}")
+        set(_lib "${_archive}")
+      endif()
+    endif()
+    list(APPEND _static_libs "${_lib}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES INTERFACE_LINK_LIBRARIES "${_static_libs};${CMAKE_DL_LIBS};Threads::Threads")
+endfunction()
+foreach(_target PkgConfig::YAML PkgConfig::RE2 PkgConfig::ZSTD PkgConfig::UTF8PROC PkgConfig::OPENSSL PkgConfig::UUID)
+  tavrin_prefer_static(${_target})
+endforeach()
+
 # Third-party C code is always optimised and never sanitized or warned about.
 function(tavrin_third_party target)
   target_compile_options(${target} PRIVATE -O2 -w)

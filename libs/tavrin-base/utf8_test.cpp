@@ -20,3 +20,19 @@ TEST(Utf8, Validation) {
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+TEST(Utf8, LossyAndDecodeReplaceEachBadByte) {
+  EXPECT_EQ(utf8_lossy("a\xff" "b\xC3"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(utf8_lossy("\xE2\x82\xAC"), "\xE2\x82\xAC");
+  EXPECT_EQ(decode_utf8("a\xE2\x82\xAC\xF0\x9F\x98\x80\xC0"), (std::u32string{U'a', U'\u20AC', U'\U0001F600', 0xFFFD}));
+  EXPECT_EQ(first_invalid_utf8("ok\xED\xA0\x80"), 2u);
+  std::string out;
+  for (char32_t cp : {U'a', U'\u00E9', U'\u20AC', U'\U0001F600', char32_t(0xD800), char32_t(0x110000)}) append_utf8(out, cp);
+  EXPECT_EQ(out, "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace tavrin

@@ -6,10 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "tavrin-base/utf8.hpp"
+
 namespace tavrin::document {
 
-// `bytes` with every ill-formed UTF-8 sequence replaced by U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
+using ::tavrin::utf8_lossy;
 
 // The path's native text, made valid UTF-8 as above.
 std::string path_text_lossy(const std::filesystem::path& path);

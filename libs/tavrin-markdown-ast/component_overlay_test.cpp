@@ -183,6 +183,19 @@ TEST(ComponentOverlay, QueueFences) {
   EXPECT_EQ(nodes[2].raw, "~~~done\n[#c] finished\n~~~");
 }
 
+TEST(ComponentOverlay, DashFencesInCodeAreNotFences) {
+  const std::string text =
+      "<!-- agent:queue -->\n"
+      "```\n---\ninside code\n---\n```\n"
+      "- [#a] item\n"
+      "<!-- /agent:queue -->\n";
+  auto overlay = build_component_overlay(text);
+  ASSERT_EQ(overlay.size(), 1u);
+  ASSERT_EQ(overlay[0].nodes.size(), 1u);
+  EXPECT_EQ(overlay[0].nodes[0].key, "a");
+  EXPECT_FALSE(overlay[0].nodes[0].fenced);
+}
+
 TEST(ComponentOverlay, QueueFencesOnlyInQueue) {
   const std::string text = "<!-- agent:backlog -->\n---\n- [#b] x\n---\n";
   auto overlay = build_component_overlay(text);
@@ -211,6 +224,21 @@ TEST(SyntaxTree, CodeRangesAndKinds) {
   EXPECT_FALSE(index.contains(12));
   EXPECT_TRUE(index.contains(20));
   EXPECT_FALSE(index.contains(21));
+}
+
+TEST(SyntaxTree, TextsWithoutCodeNeedNoParse) {
+  // Each of these holds a code block, and each has one of the tell-tales.
+  for (std::string text : {"```\nx\n```\n", "~~~\nx\n~~~\n", "    code\n", "\tcode\n", "- a\n\n      code\n",
+                           "> ```\n> x\n"}) {
+    EXPECT_TRUE(markdown_may_hold_code(text)) << text;
+    auto tree = build_markdown_syntax_tree(text);
+    ASSERT_TRUE(tree);
+    EXPECT_FALSE(collect_code_ranges(*tree).empty()) << text;
+    EXPECT_EQ(markdown_code_ranges(text), collect_code_ranges(*tree)) << text;
+  }
+  const std::string plain = "# T\n\n- a\n   - b\n> quote\n<!-- agent:x -->\n`inline` ``code``\n";
+  EXPECT_FALSE(markdown_may_hold_code(plain));
+  EXPECT_TRUE(collect_code_ranges(*build_markdown_syntax_tree(plain)).empty());
 }
 
 TEST(SyntaxTree, NestingBeyondTheScannerIsNotParsed) {

@@ -1,6 +1,5 @@
 #include "tavrin-markdown-ast/exchange_tree.hpp"
 
-#include <openssl/evp.h>
 
 #include <optional>
 
@@ -188,20 +187,6 @@ bool prompt_key_set_contains(const std::unordered_set<std::string>& keys, std::s
   t = trim_white_space(t);
   if (t.size() > 6 && t.ends_with(" (HEAD)")) t.remove_suffix(7);
   return keys.contains(std::string(t));
-}
-
-std::string short_content_hash(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
-    fatal_stop("SHA-256 digest is unavailable");
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (int i = 0; i < 6; ++i) {
-    out.push_back(kHex[digest[i] >> 4]);
-    out.push_back(kHex[digest[i] & 0xF]);
-  }
-  return out;
 }
 
 }  // namespace tavrin::markdown_ast

@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "tavrin-hash/digest.hpp"
+
 namespace tavrin::markdown_ast {
 
 enum class ExchangeNodeKind { Prompt, Salient, Response };
@@ -43,7 +45,6 @@ std::string append_exchange_block(std::string_view existing, std::string_view bl
 std::string_view trim_line_breaks(std::string_view text);
 bool prompt_key_set_contains(const std::unordered_set<std::string>& keys, std::string_view text);
 
-// The first 12 lowercase hexadecimal digits of the SHA-256 of the bytes.
-std::string short_content_hash(std::string_view bytes);
+using ::tavrin::hash::short_content_hash;
 
 }  // namespace tavrin::markdown_ast

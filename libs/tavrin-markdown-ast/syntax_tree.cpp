@@ -143,8 +143,18 @@ std::vector<CodeRange> collect_code_ranges(const MarkdownSyntaxTree& tree) {
   return ranges;
 }
 
+bool markdown_may_hold_code(std::string_view text) {
+  // A fenced block needs a fence of backticks or tildes; an indented block
+  // needs four columns of indentation beyond its containers, which takes
+  // four spaces or a tab.
+  for (std::string_view needle : {"```", "~~~", "    ", "\t"})
+    if (text.find(needle) != std::string_view::npos) return true;
+  return false;
+}
+
 std::vector<CodeRange> markdown_code_ranges(std::string_view text) {
   std::vector<CodeRange> ranges;
+  if (!markdown_may_hold_code(text)) return ranges;
   auto tree = parse_markdown(text);
   if (!tree) return ranges;
   walk(tree.get(), [&](TSNode node, uint32_t) {

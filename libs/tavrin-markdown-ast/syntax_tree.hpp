@@ -58,8 +58,13 @@ std::optional<MarkdownSyntaxTree> build_markdown_syntax_tree(std::string_view te
 // The spans of every fenced and indented code block, in document order.
 std::vector<CodeRange> collect_code_ranges(const MarkdownSyntaxTree& tree);
 
+// False when the text cannot hold a code block at all: it has no fence of
+// three backticks or tildes, no four spaces in a row and no tab.
+bool markdown_may_hold_code(std::string_view text);
+
 // Same as collect_code_ranges(build_markdown_syntax_tree(text)), without
-// building the node list; no ranges when the text cannot be parsed.
+// building the node list (and without parsing a text that cannot hold a
+// code block); no ranges when the text cannot be parsed.
 std::vector<CodeRange> markdown_code_ranges(std::string_view text);
 
 // Answers "does this offset lie in a code block" for a set of ranges.

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "tavrin-base/process.hpp"
+#include "tavrin-base/utf8.hpp"
 #include "tavrin-markdown-lossless/append_conflicts.hpp"
 
 namespace tavrin::markdown_lossless {
@@ -73,52 +74,6 @@ Status write_new_file(const std::filesystem::path& path, std::string_view bytes)
   return {};
 }
 
-// Decodes one UTF-8 sequence at `i`; returns its length, or 0 when invalid.
-std::size_t utf8_sequence(std::string_view s, std::size_t i) {
-  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  auto cont = [&](std::size_t k) { return k < s.size() && (b(k) & 0xC0) == 0x80; };
-  unsigned char c = b(i);
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) return cont(i + 1) ? 2 : 0;
-  if (c >= 0xE0 && c <= 0xEF) {
-    if (!cont(i + 1) || !cont(i + 2)) return 0;
-    if (c == 0xE0 && b(i + 1) < 0xA0) return 0;  // overlong
-    if (c == 0xED && b(i + 1) > 0x9F) return 0;  // surrogate
-    return 3;
-  }
-  if (c >= 0xF0 && c <= 0xF4) {
-    if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return 0;
-    if (c == 0xF0 && b(i + 1) < 0x90) return 0;
-    if (c == 0xF4 && b(i + 1) > 0x8F) return 0;
-    return 4;
-  }
-  return 0;
-}
-
-std::optional<std::size_t> first_invalid_utf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    auto n = utf8_sequence(s, i);
-    if (n == 0) return i;
-    i += n;
-  }
-  return std::nullopt;
-}
-
-std::string lossy_utf8(std::string_view s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size();) {
-    auto n = utf8_sequence(s, i);
-    if (n == 0) {
-      out.append("\uFFFD");
-      ++i;
-    } else {
-      out.append(s.substr(i, n));
-      i += n;
-    }
-  }
-  return out;
-}
-
 void report(const GitMergeOptions& options, std::string_view line) {
   if (options.notice) {
     options.notice(line);
@@ -171,7 +126,7 @@ Result<std::string> three_way_merge_with_git(std::string_view base, std::string_
                         : "[write] Merge conflicts auto-resolved (append-friendly).");
     return std::move(resolved.text);
   }
-  return fail("git merge-file failed: " + lossy_utf8(run->stderr_text));
+  return fail("git merge-file failed: " + utf8_lossy(run->stderr_text));
 }
 
 }  // namespace tavrin::markdown_lossless

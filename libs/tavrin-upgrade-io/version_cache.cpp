@@ -1,6 +1,6 @@
 #include "tavrin-upgrade-io/version_cache.hpp"
 
-#include <curl/curl.h>
+#include "tavrin-http-io/curl_library.hpp"
 
 #include <cstdlib>
 #include <mutex>
@@ -50,11 +50,6 @@ size_t collect_body(char* data, size_t size, size_t count, void* user) {
   }
   body->bytes.append(data, n);
   return n;
-}
-
-void init_http_client_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 }  // namespace
@@ -154,25 +149,27 @@ std::optional<std::string> fetch_latest_release_version() {
 }
 
 std::optional<std::string> fetch_latest_release_version_from(const std::string& url) {
-  init_http_client_once();
-  CURL* curl = curl_easy_init();
+  auto lib = http::curl_library();
+  if (!lib) return std::nullopt;
+  const http::CurlLibrary& c = **lib;
+  CURL* curl = c.easy_init();
   if (!curl) return std::nullopt;
   Body body;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "tavrin");
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kQueryTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-  CURLcode result = curl_easy_perform(curl);
+  c.easy_setopt(curl, CURLOPT_URL, url.c_str());
+  c.easy_setopt(curl, CURLOPT_USERAGENT, "tavrin");
+  c.easy_setopt(curl, CURLOPT_TIMEOUT_MS, kQueryTimeoutMs);
+  c.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  c.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  c.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  c.easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  c.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  c.easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+  c.easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect_body);
+  c.easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  CURLcode result = c.easy_perform(curl);
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_cleanup(curl);
+  c.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  c.easy_cleanup(curl);
   if (result != CURLE_OK || body.overflow || status < 200 || status >= 300) return std::nullopt;
 
   auto json = nlohmann::json::parse(body.bytes, nullptr, /*allow_exceptions=*/false);

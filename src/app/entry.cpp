@@ -21,6 +21,7 @@
 #include "commands/tree.hpp"
 #include "tavrin-controller-io/source_checkout.hpp"
 #include "tavrin-document-io/document_paths.hpp"
+#include "tavrin-frontmatter/frontmatter.hpp"
 #include "tavrin-frontmatter/user_config.hpp"
 #include "tavrin-harness/harness_id.hpp"
 #include "tavrin-hash/digest.hpp"
@@ -55,6 +56,8 @@ Status run_cli(std::vector<std::string> argv) {
   setup_debug_log();
   set_running_version(kRunningVersion);
   TAVRIN_TRY(set_ipc_build_id(kIpcBuildId));
+  // Operations-log lines name the document's session, read from its frontmatter.
+  ops_log::install_ops_log_session_reader(&frontmatter::frontmatter_session_id);
 
   const bool said_pending = argv.size() > 1 && argv[1] == "pending";
 
@@ -78,8 +81,12 @@ Status run_cli(std::vector<std::string> argv) {
   return dispatch_command(std::move(cli->command), std::move(config));
 }
 
-// The document's `tavrin_dogfood` switch; read by the frontmatter code.
-std::optional<bool> dogfood_switch_of(std::string_view /*document_text*/) { return std::nullopt; }
+// The document's `tavrin_dogfood` frontmatter switch.
+std::optional<bool> dogfood_switch_of(std::string_view document_text) {
+  auto parsed = frontmatter::parse_document_frontmatter(document_text);
+  if (!parsed) return std::nullopt;
+  return parsed->frontmatter.tavrin_dogfood;
+}
 
 bool has_md_extension(const fs::path& path) {
   std::string ext = path.extension().string();

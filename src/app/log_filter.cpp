@@ -12,16 +12,21 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-// A level name, or "off". The outer optional tells whether it parsed.
-std::optional<std::optional<trace::Level>> parse_level(std::string_view text) {
+// A level name, or "off".
+struct ParsedLevel {
+  bool ok = false;
+  std::optional<trace::Level> level;  // none: off
+};
+
+ParsedLevel parse_level(std::string_view text) {
   std::string name = lower(text);
-  if (name == "trace") return std::optional(trace::Level::kTrace);
-  if (name == "debug") return std::optional(trace::Level::kDebug);
-  if (name == "info") return std::optional(trace::Level::kInfo);
-  if (name == "warn") return std::optional(trace::Level::kWarn);
-  if (name == "error") return std::optional(trace::Level::kError);
-  if (name == "off") return std::optional<std::optional<trace::Level>>(std::optional<trace::Level>());
-  return std::nullopt;
+  if (name == "trace") return {true, trace::Level::kTrace};
+  if (name == "debug") return {true, trace::Level::kDebug};
+  if (name == "info") return {true, trace::Level::kInfo};
+  if (name == "warn") return {true, trace::Level::kWarn};
+  if (name == "error") return {true, trace::Level::kError};
+  if (name == "off") return {true, std::nullopt};
+  return {};
 }
 
 bool valid_target(std::string_view target) {
@@ -54,8 +59,8 @@ std::optional<LogFilter> LogFilter::parse(std::string_view value) {
     while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
     if (piece.empty()) continue;
 
-    if (auto level = parse_level(piece)) {
-      filter.directives_.push_back({"", *level});
+    if (auto parsed = parse_level(piece); parsed.ok) {
+      filter.directives_.push_back({"", parsed.level});
       continue;
     }
     // The level follows the last '=' outside a span selector.
@@ -67,8 +72,8 @@ std::optional<LogFilter> LogFilter::parse(std::string_view value) {
     std::optional<trace::Level> level = trace::Level::kTrace;
     if (eq != std::string_view::npos) {
       auto parsed = parse_level(piece.substr(eq + 1));
-      if (!parsed) return std::nullopt;
-      level = *parsed;
+      if (!parsed.ok) return std::nullopt;
+      level = parsed.level;
     }
     size_t bracket = target.find('[');
     filter.directives_.push_back({std::string(target.substr(0, bracket)), level});
