@@ -63,7 +63,7 @@ Status run_subcommand(const fs::path& file, const TrackedItemSubcommand& subcomm
           [&](const sc::SetVerify& set) -> Status {
             if (icebox)
               return fail("tavrin icebox set-verify is not supported for parked work (requested #" + set.id + ")");
-            return fail("tavrin backlog set-verify is not available in this build");
+            return set_gate_verify(file, set.id, set.spec, output);
           },
       },
       subcommand);

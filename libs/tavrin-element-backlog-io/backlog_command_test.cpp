@@ -231,6 +231,14 @@ TEST_F(Scenario, GatesAndBackfills) {
   EXPECT_EQ(error_of(run(true, sc::SetGateType{"g1", "R"})),
             "tavrin icebox set-gate-type is not supported for parked work (requested #g1 -> R)");
 
+  ASSERT_TRUE(run(false, sc::SetVerify{"G1", "verify=ops_log:deploy ok"}));
+  EXPECT_EQ(err_.str().substr(0, 48), "[pending] set verify predicate on [#G1] (set_at=");
+  EXPECT_NE(doc().find("- [/release] [#g1] Gated thing <!-- gate-verify verify=\"deploy ok\" set_at=\""),
+            std::string::npos);
+  EXPECT_EQ(error_of(run(true, sc::SetVerify{"G1", "verify=x"})),
+            "tavrin icebox set-verify is not supported for parked work (requested #G1)");
+  ASSERT_TRUE(run(false, sc::Edit{"g1", "Gated thing"}));
+
   ASSERT_TRUE(run(false, sc::ResolveGate{"RELEASE"}));
   EXPECT_EQ(err_.str(), "[pending] resolved 1 [/RELEASE] item(s): g1\n");
   EXPECT_EQ(out_.str(), "g1\n");

@@ -1,9 +1,13 @@
 #include "tavrin-element-backlog-io/tracked_ops.hpp"
 
+#include <algorithm>
+#include <chrono>
+
 #include "tavrin-base/file_io.hpp"
 #include "tavrin-element-backlog-io/backlog_effects.hpp"
 #include "tavrin-element-backlog-io/done_archive.hpp"
 #include "tavrin-element-backlog/explicit_ids.hpp"
+#include "tavrin-element-backlog/gate_verify.hpp"
 #include "tavrin-element-backlog/text_scan.hpp"
 #include "tavrin-element-done/done_entry.hpp"
 #include "tavrin-element-review/review.hpp"
@@ -290,6 +294,20 @@ Status backfill_tracked_list(const path& document, bool icebox, const CommandOut
     return {};
   }
   return backlog_effects_write(document, list.text, splice_body(list.text, list.component, outcome.text));
+}
+
+Status set_gate_verify(const path& document, std::string_view id, std::string_view spec,
+                       const CommandOutput& output) {
+  const std::string text = TAVRIN_TRY(backlog_effects_read(document, "backlog_find_open_id_component"));
+  const element::Component component = TAVRIN_TRY(find_item_in_backlog_or_icebox(text, id));
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  const auto seconds = std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
+  const ListContext list{text, component};
+  const std::string body =
+      TAVRIN_TRY(pending_set_verify(list.body(), id, spec, static_cast<std::uint64_t>(seconds)));
+  TAVRIN_TRY(write_canonical(document, list, body));
+  *output.err << "[pending] set verify predicate on [#" << id << "] (set_at=" << seconds << ")\n";
+  return {};
 }
 
 Status backlog_reopen(const path& document, std::string_view id, bool into_icebox, bool reactivate_queue,

@@ -37,6 +37,8 @@ Status set_gate_type(const path& document, std::string_view id, std::string_view
                      const CommandOutput& output);
 Status reorder_tracked_items(const path& document, bool icebox, const std::vector<std::string>& ids);
 Status backfill_tracked_list(const path& document, bool icebox, const CommandOutput& output);
+Status set_gate_verify(const path& document, std::string_view id, std::string_view spec,
+                       const CommandOutput& output);
 Status backlog_reopen(const path& document, std::string_view id, bool into_icebox, bool reactivate_queue,
                       const CommandOutput& output);
 Status gate_item_into_review(const path& document, std::string_view id);
