@@ -3,6 +3,7 @@
 #include "tavrin-element-backlog/text_scan.hpp"
 #include "tavrin-element-backlog/tracked_list.hpp"
 #include "tavrin-element/component.hpp"
+#include "tavrin-frontmatter/frontmatter.hpp"
 
 namespace tavrin::backlog {
 namespace {
@@ -107,35 +108,42 @@ std::optional<TaggedText> take_embedded_id_tag(std::string_view text) {
   }
 }
 
-ActiveIdPlaces active_tracked_id_places(std::string_view document_text,
-                                        const std::vector<std::string>& prompt_preset_ids) {
-  ActiveIdPlaces places;
-  auto add = [&places](const std::string& id, std::string place) {
-    for (auto& [known, list] : places) {
-      if (known == id) {
-        list.push_back(std::move(place));
-        return;
-      }
+TrackedIdSources lookup_tracked_item_component(std::string_view document_text) {
+  TrackedIdSources sources;
+  if (auto parsed = frontmatter::parse_document_frontmatter(document_text)) {
+    for (const auto& [name, prompt] : parsed->frontmatter.prompt_presets) {
+      std::string id = normalize_item_id(name);
+      if (!id.empty()) sources[id].push_back("prompt_presets");
     }
-    places.push_back({id, {std::move(place)}});
-  };
-  for (const auto& id : prompt_preset_ids) add(normalize_item_id(id), "prompt_presets");
+  }
   auto components = element::parse_components(document_text);
-  if (!components) return places;
+  if (!components) return sources;
   for (const auto& component : *components) {
     std::string place;
     if (component.name == "backlog" || component.name == "pending") place = "agent:backlog";
     else if (component.name == "icebox") place = "agent:icebox";
     else if (component.name == "review") place = "agent:review";
     else continue;
-    for (const auto& item : tracked_items_with_text(component.content(document_text)).items)
-      if (item.state != ItemState::Done && !item.id.empty()) add(item.id, place);
+    for (const auto& item : tracked_items_with_text(component.content(document_text)).items) {
+      if (item.state == ItemState::Done) continue;
+      std::string id = normalize_item_id(item.id);
+      if (!id.empty()) sources[id].push_back(place);
+    }
   }
-  return places;
+  return sources;
 }
 
-Status refuse_active_explicit_id(std::string_view document_text, std::string_view text,
-                                 const std::vector<std::string>& prompt_preset_ids) {
+std::optional<std::string> first_ambiguous_tracked_id(const TrackedIdSources& sources) {
+  for (const auto& [id, places] : sources) {
+    if (places.size() < 2) continue;
+    std::string joined;
+    for (const auto& place : places) joined += (joined.empty() ? "" : " + ") + place;
+    return "#" + id + " (" + joined + ")";
+  }
+  return std::nullopt;
+}
+
+Status refuse_active_explicit_id(std::string_view document_text, std::string_view text) {
   auto prefix = parse_custom_id_prefix(text);
   if (!prefix) return {};
   std::optional<std::string> id = prefix->id;
@@ -146,8 +154,9 @@ Status refuse_active_explicit_id(std::string_view document_text, std::string_vie
   }
   const std::string normalized = normalize_item_id(*id);
   if (normalized.empty()) return {};
-  for (const auto& [known, list] : active_tracked_id_places(document_text, prompt_preset_ids)) {
-    if (known != normalized || list.empty()) continue;
+  const auto sources = lookup_tracked_item_component(document_text);
+  if (const auto found = sources.find(normalized); found != sources.end() && !found->second.empty()) {
+    const auto& list = found->second;
     std::string joined;
     for (const auto& place : list) joined += (joined.empty() ? "" : " + ") + place;
     return fail("pending add: refusing to add item with explicit id `#" + normalized +

@@ -66,8 +66,14 @@ TEST(ExplicitIds, RefusesAnIdActiveElsewhereInTheDocument) {
   EXPECT_TRUE(refuse_active_explicit_id(doc, "id=done1 Fix"));
   EXPECT_TRUE(refuse_active_explicit_id(doc, "Fix [#k3x9] embedded is not examined"));
   EXPECT_FALSE(refuse_active_explicit_id(doc, "#k3x9 inline tag"));
-  EXPECT_NE(error_of(refuse_active_explicit_id("", "id=p1 x", {"P1"})).find("already active under prompt_presets."),
+  const std::string with_presets =
+      "---\nprompt_presets:\n  '#A1': run the thing\n---\n<!-- agent:backlog -->\n- [ ] [#a1] x\n"
+      "<!-- /agent:backlog -->\n<!-- agent:icebox -->\n- [ ] [#b2] y\n- [ ] [#b2] z\n<!-- /agent:icebox -->\n";
+  EXPECT_NE(error_of(refuse_active_explicit_id(with_presets, "id=a1 x"))
+                .find("already active under prompt_presets + agent:backlog."),
             std::string::npos);
+  EXPECT_EQ(first_ambiguous_tracked_id(lookup_tracked_item_component(with_presets)),
+            "#a1 (prompt_presets + agent:backlog)");
 }
 
 TEST(PendingAdd, PlacesNewItems) {
