@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "tavrin-base/utf8.hpp"
+#include "tavrin-element-backlog/list_edits.hpp"
 #include "tavrin-element-backlog/text_scan.hpp"
+#include "tavrin-element/splice.hpp"
 #include "tavrin-element-backlog/tracked_list.hpp"
 
 namespace tavrin::review {
@@ -176,6 +178,28 @@ std::string render_review_list_json(const std::vector<ReviewListEntry>& entries)
   // Item texts are valid UTF-8 by the time they reach a document; replace
   // rather than throw should one slip through.
   return array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+Result<ReviewTakeOutcome> take_review_items(std::string_view document_text, std::string_view id,
+                                            std::string_view id_seed) {
+  auto review = TAVRIN_TRY(find_review_component(document_text));
+  if (!review) return fail("document has no review component");
+  const std::string normalized = backlog::normalize_item_id(id);
+  TAVRIN_TRY(backlog::refuse_empty_item_id(normalized));
+  ReviewTakeOutcome outcome;
+  std::vector<backlog::TrackedEntry> kept;
+  for (auto& entry : backlog::parse_tracked_items(review->content(document_text))) {
+    if (entry.is_item() && entry.item.id == normalized) {
+      outcome.taken.push_back(entry.item);
+      continue;
+    }
+    kept.push_back(std::move(entry));
+  }
+  if (outcome.taken.empty()) return fail("review item not found: #" + normalized);
+  const std::string body =
+      backlog::canonicalize_tracked_items(backlog::render_tracked_items(kept), id_seed, {}).text;
+  outcome.text = element::replace_byte_range(review->open_end, review->close_start, document_text, body);
+  return outcome;
 }
 
 std::string ungate_task_text(std::string_view id) {

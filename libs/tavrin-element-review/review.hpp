@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tavrin-base/error.hpp"
+#include "tavrin-element-backlog/tracked_list.hpp"
 #include "tavrin-element/component.hpp"
 
 namespace tavrin::review {
@@ -44,6 +45,15 @@ Result<std::vector<ReviewListEntry>> review_list_entries(std::string_view docume
                                                          const ReviewListFilter& filter);
 std::string render_review_list_text(const std::vector<ReviewListEntry>& entries);
 std::string render_review_list_json(const std::vector<ReviewListEntry>& entries);
+
+struct ReviewTakeOutcome {
+  std::string text;
+  std::vector<backlog::TrackedItem> taken;
+};
+// Takes every item with the id out of the first review component; the rest
+// of the list is put in canonical form with `id_seed`.
+Result<ReviewTakeOutcome> take_review_items(std::string_view document_text, std::string_view id,
+                                            std::string_view id_seed);
 
 // "[recommended] Ungate review item #<id> — validate and move to done"
 std::string ungate_task_text(std::string_view id);

@@ -39,6 +39,18 @@ TEST(Review, ListsGatedItemsCompactly) {
   EXPECT_EQ(truncate_chars(std::string(101, 'a'), 100), std::string(100, 'a') + "\xE2\x80\xA6");
 }
 
+TEST(Review, TakesItemsOut) {
+  const std::string doc =
+      "<!-- agent:review -->\n- [ ] [#k3f9] a\n- [x] [#k3f9] b\n- [/] [#z1] c\n<!-- /agent:review -->\n"
+      "<!-- agent:review -->\n- [/] [#second] d\n<!-- /agent:review -->\n";
+  auto taken = take_review_items(doc, "#K3F9", "seed");
+  ASSERT_TRUE(taken);
+  ASSERT_EQ(taken->taken.size(), 2u);
+  EXPECT_EQ(taken->text.substr(0, 42), "<!-- agent:review -->\n- [/] [#z1] c\n<!-- /");
+  EXPECT_EQ(take_review_items(doc, "second", "s").error().message(), "review item not found: #second");
+  EXPECT_EQ(take_review_items("x", "a", "s").error().message(), "document has no review component");
+}
+
 TEST(Review, ReadsGatedReviewIds) {
   EXPECT_EQ(gated_review_item_ids("<!-- agent:review -->\n- [/] [#AB12] x\n  - [/] [#cd_3] y\n- [/release] [#ef56] "
                                   "z\n- [ ] [#gh78] w\n<!-- /agent:review -->\n"),
