@@ -206,6 +206,24 @@ TEST_F(Scenario, ArchivesToAndReopensFromAnArchiveFile) {
   EXPECT_NE(doc().find("<!-- agent:icebox -->\n- [ ] [#a1] First thing\n- [ ] [#p1]"), std::string::npos);
 }
 
+TEST_F(Scenario, FailedReopenLeavesTheArchiveFileAlone) {
+  const std::string archive = "# Tavrin Completed Work\n\n- 2025-01-01 [#a1] First thing\n";
+  fs::create_directories(root_ / "docs");
+  ASSERT_TRUE(tavrin::write_state_file_atomically(root_ / "docs" / "work.done.md", archive));
+  write_doc("<!-- agent:backlog -->\n<!-- /agent:backlog -->\n<!-- agent:done archive=docs/work.done.md -->\n"
+            "<!-- /agent:done -->\n");
+  const std::string before = doc();
+  EXPECT_EQ(error_of(run(true, sc::Reopen{"a1", false})), "document has no icebox component");
+  EXPECT_EQ(*read_file(root_ / "docs" / "work.done.md"), archive);
+  EXPECT_EQ(doc(), before);
+  EXPECT_EQ(error_of(run(false, sc::Reopen{"zz", false})), "id not found in done archive: zz");
+  EXPECT_EQ(error_of(run(false, sc::Reopen{" # ", false})), "reopened backlog id must not be empty");
+  ASSERT_TRUE(run(false, sc::Reopen{"a1", false}));
+  EXPECT_EQ(*read_file(root_ / "docs" / "work.done.md"), "# Tavrin Completed Work\n\n");
+  EXPECT_EQ(doc(), "<!-- agent:backlog -->\n- [ ] [#a1] First thing\n<!-- /agent:backlog -->\n"
+                   "<!-- agent:done archive=docs/work.done.md -->\n<!-- /agent:done -->\n");
+}
+
 TEST_F(Scenario, RefusesArchivesOutsideTheProject) {
   const std::pair<const char*, const char*> cases[] = {
       {"../x.done.md", "agent:done archive=../x.done.md must not escape the repository"},
