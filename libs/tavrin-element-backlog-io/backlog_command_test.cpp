@@ -180,6 +180,21 @@ TEST_F(Scenario, ReapsIntoTheDoneComponentAndReopens) {
             "icebox reopen cannot enqueue parked work; reopen it into backlog instead");
 }
 
+TEST_F(Scenario, ReapRefreshesTheStatusLineOfTheBacklogOnly) {
+  write_doc("<!-- agent:status -->\nNote.  Top backlog item: #a1. more\n<!-- /agent:status -->\n" +
+            with_backlog("- [x] [#a1] First\n- [/] [#b2] Next\n"));
+  ASSERT_TRUE(run(false, sc::Reap{}));
+  EXPECT_EQ(doc().substr(0, 72), "<!-- agent:status -->\nNote. Top backlog item: #b2. more\n<!-- /agent:stat");
+  write_doc("<!-- agent:status -->\nTop backlog item: #zz.\n<!-- /agent:status -->\n" +
+            with_backlog("- [x] [#a1] First\n"));
+  ASSERT_TRUE(run(false, sc::Reap{}));
+  EXPECT_NE(doc().find("<!-- agent:status -->\nNo open backlog items.\n"), std::string::npos);
+  write_doc(std::string("<!-- agent:status -->\nTop backlog item: #zz.\n<!-- /agent:status -->\n") +
+            "<!-- agent:icebox -->\n- [x] [#i1] x\n<!-- /agent:icebox -->\n");
+  ASSERT_TRUE(run(true, sc::Reap{}));
+  EXPECT_NE(doc().find("Top backlog item: #zz."), std::string::npos);
+}
+
 TEST_F(Scenario, ReapBackfillsMissingIdsFirst) {
   write_doc(with_backlog("- [ ] needs an id\n"));
   ASSERT_TRUE(run(false, sc::Reap{}));

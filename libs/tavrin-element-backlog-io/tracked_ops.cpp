@@ -8,6 +8,7 @@
 #include "tavrin-element-backlog-io/done_archive.hpp"
 #include "tavrin-element-backlog/explicit_ids.hpp"
 #include "tavrin-element-backlog/gate_verify.hpp"
+#include "tavrin-element-backlog/status_line.hpp"
 #include "tavrin-element-backlog/text_scan.hpp"
 #include "tavrin-element-done/done_entry.hpp"
 #include "tavrin-element-review/review.hpp"
@@ -189,6 +190,10 @@ Status reap_tracked_items(const path& document, bool icebox, const CommandOutput
     auto archived = archive_done_items(document, text, reap.reaped);
     if (!archived) return fail(std::move(archived).error().context("failed to archive reaped item(s) to agent:done"));
     if (*archived) text = std::move(**archived);
+  }
+  if (!icebox) {
+    auto refreshed = TAVRIN_TRY(status_projection(text));
+    if (refreshed) text = std::move(*refreshed);
   }
   TAVRIN_TRY(backlog_effects_write(document, list.text, text));
   if (canonical.changed) *output.err << "[" << name << "] backfilled missing hash ids / checkboxes before reap\n";
