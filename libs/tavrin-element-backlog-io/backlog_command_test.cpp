@@ -289,6 +289,14 @@ TEST_F(Scenario, GatesAndBackfills) {
   EXPECT_EQ(err_.str(), "[backlog] already canonical — no changes\n");
 }
 
+TEST_F(Scenario, RefusesADocumentThatIsNotUtf8) {
+  write_doc("<!-- agent:backlog -->\n- [ ] [#a] \xff\n<!-- /agent:backlog -->\n");
+  const Status status = run(false, sc::List{});
+  ASSERT_FALSE(status);
+  EXPECT_EQ(status.error().message(), "backlog_find_tracked_list_component: failed to read disk document");
+  EXPECT_EQ(status.error().causes().front(), "document is not valid UTF-8: " + doc_.string());
+}
+
 TEST_F(Scenario, WritesWithoutForceDiskNeedEditorConvergence) {
   write_doc(kDoc);
   TrackedItemCommand command{doc_, false, sc::Add{"x y z"}};

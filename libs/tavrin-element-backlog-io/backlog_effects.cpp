@@ -4,6 +4,7 @@
 
 #include "tavrin-base/fatal.hpp"
 #include "tavrin-base/file_io.hpp"
+#include "tavrin-base/utf8.hpp"
 #include "tavrin-document-io/document_paths.hpp"
 #include "tavrin-hash/digest.hpp"
 #include "tavrin-ops-log-io/ops_log.hpp"
@@ -54,7 +55,12 @@ fs::path absolute_document_path(const fs::path& path) {
 
 std::string display(const fs::path& path) { return path.string(); }
 
-Result<std::string> read_disk(const fs::path& path) { return read_file(path); }
+// Documents are UTF-8 text; anything else is refused where it is read.
+Result<std::string> read_disk(const fs::path& path) {
+  auto text = read_file(path);
+  if (text && !is_valid_utf8(*text)) return fail("document is not valid UTF-8: " + display(path));
+  return text;
+}
 
 }  // namespace
 
