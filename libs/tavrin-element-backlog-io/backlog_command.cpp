@@ -1,6 +1,7 @@
 #include "tavrin-element-backlog-io/backlog_command.hpp"
 
 #include "tavrin-base/file_io.hpp"
+#include "tavrin-base/utf8.hpp"
 #include "tavrin-document-io/document_paths.hpp"
 #include "tavrin-element-backlog-io/backlog_effects.hpp"
 #include "tavrin-element-backlog/text_scan.hpp"
@@ -219,7 +220,7 @@ Result<std::size_t> resolve_typed_gates(std::string_view gate_type, const fs::pa
     }
     for (const auto& file : files) {
       auto text = read_file(file);
-      if (!text) continue;
+      if (!text || !is_valid_utf8(*text)) continue;
       auto components = element::parse_components(*text);
       if (!components) continue;
       const element::Component* list = nullptr;
