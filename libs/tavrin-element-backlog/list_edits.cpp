@@ -66,6 +66,10 @@ void insert_tracked_entry(std::vector<TrackedEntry>& entries, std::size_t index,
     auto& before = entries[index - 1];
     if (before.is_item()) {
       before.ends_with_newline = true;
+      // A continuation without a final line feed would otherwise run into
+      // the inserted line.
+      auto& continuation = before.item.continuation;
+      if (!continuation.empty() && !ends_with_newline(continuation)) continuation += '\n';
     } else if (!before.text.empty() && !ends_with_newline(before.text)) {
       before.text += '\n';
     }

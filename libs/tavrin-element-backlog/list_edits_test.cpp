@@ -94,6 +94,8 @@ TEST(PendingAdd, PlacesNewItems) {
             "- [/] [#fixlogin] Fix login\n");
   EXPECT_EQ(pending_add("- [ ] [#a] x", "id=n y", "k", ItemState::Open, AddPlacement::bottom())->body,
             "- [ ] [#a] x\n- [ ] [#n] y\n");
+  EXPECT_EQ(pending_add("- [ ] [#a] x\n  cont", "id=n y", "k", ItemState::Open, AddPlacement::bottom())->body,
+            "- [ ] [#a] x\n  cont\n- [ ] [#n] y\n");
   EXPECT_EQ(pending_add("1. [ ] [#a] one\n2. [ ] [#b] two\n", "id=n y", "k", ItemState::Open, AddPlacement::top())
                 ->body,
             "1. [ ] [#n] y\n2. [ ] [#a] one\n3. [ ] [#b] two\n");
