@@ -161,6 +161,8 @@ TEST(ListEdits, RemovesResolvesSortsAndInserts) {
   EXPECT_EQ(sort_items_by_priority("- [ ] [#a] x\n- [ ] [#b] y priority=2\n- [ ] [#c] z priority=1\n"),
             "- [ ] [#c] z priority=1\n- [ ] [#b] y priority=2\n- [ ] [#a] x\n");
   EXPECT_FALSE(sort_items_by_priority("- [ ] [#c] z priority=1\n- [ ] [#a] x\n"));
+  EXPECT_EQ(sort_items_by_priority("- [ ] [#a] x\n- [ ] [#b] y priority=1\n  note"),
+            "- [ ] [#b] y priority=1\n  note\n- [ ] [#a] x\n");
   EXPECT_EQ(sort_items_by_priority("- [ ] [#a] x\n- [ ] [#b] y priority=1"), "- [ ] [#b] y priority=1\n- [ ] [#a] x");
 
   TrackedItem item;

@@ -216,14 +216,19 @@ std::string render_tracked_items(const std::vector<TrackedEntry>& entries) {
     if (entry.is_item() && entry.item.marker == ListMarker::Ordered) renumber = true;
   std::string out;
   std::uint64_t number = 0;
-  for (const auto& entry : entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const auto& entry = entries[i];
     if (!entry.is_item()) {
       out += entry.text;
       continue;
     }
     ++number;
     out += render_tracked_item(entry.item, renumber, number);
-    if (entry.ends_with_newline && entry.item.continuation.empty()) out += '\n';
+    const auto& continuation = entry.item.continuation;
+    if (entry.ends_with_newline && continuation.empty()) out += '\n';
+    // Only the last line of a body lacks its line feed; an item moved away
+    // from the end must not run into the line that now follows it.
+    if (!continuation.empty() && continuation.back() != '\n' && i + 1 < entries.size()) out += '\n';
   }
   return out;
 }
