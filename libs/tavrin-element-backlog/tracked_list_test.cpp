@@ -99,3 +99,32 @@ TEST(TrackedList, NormalizesIdsAndReadsPriority) {
 
 }  // namespace
 }  // namespace tavrin::backlog
+
+namespace tavrin::backlog {
+namespace {
+
+// Bodies assembled from awkward line shapes: parsing never fails, and one
+// render reaches the canonical form (a second parse and render keep it).
+TEST(TrackedList, RenderingReachesAFixedPoint) {
+  const char* lines[] = {"- [ ] [#a] x", "1.  [X]  [#B-2] y  ", "  continued", "", "\r", "text", "- plain",
+                         "* [ ] [#c] star", "- [/Gate_1] \xF0\x9F\x9A\xA7 z", "12. [~] w", "\t- [ ] [#d] nested",
+                         "- [#] empty tag", "- [ ] [#e_f] underscore", "- [/ ] not a gate", "- "};
+  unsigned state = 12345;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) & 0x7fff;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string body;
+    const unsigned count = next() % 8;
+    for (unsigned i = 0; i < count; ++i) {
+      body += lines[next() % std::size(lines)];
+      if (next() % 5 != 0) body += '\n';
+    }
+    const std::string once = render_tracked_items(parse_tracked_items(body));
+    EXPECT_EQ(render_tracked_items(parse_tracked_items(once)), once) << body;
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::backlog
