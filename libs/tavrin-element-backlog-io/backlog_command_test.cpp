@@ -195,6 +195,24 @@ TEST_F(Scenario, ReapRefreshesTheStatusLineOfTheBacklogOnly) {
   EXPECT_NE(doc().find("Top backlog item: #zz."), std::string::npos);
 }
 
+TEST_F(Scenario, InstalledReadersTakePart) {
+  install_done_or_reaped_id_reader([](const fs::path&) -> Result<std::set<std::string>> {
+    return std::set<std::string>{"settled1"};
+  });
+  install_queue_directive_reactivator(
+      [](std::string_view text, std::string_view id) -> Result<std::optional<std::string>> {
+        return std::optional(std::string(text) + "queued " + std::string(id) + "\n");
+      });
+  write_doc(kDoc);
+  ASSERT_TRUE(run(false, sc::Done{"settled1"}));
+  EXPECT_EQ(err_.str(), "[pending] done: id [#settled1] is already resolved; leaving backlog unchanged\n");
+  write_doc(with_backlog("") + "<!-- agent:done -->\n- d [#r1] back\n<!-- /agent:done -->\n");
+  ASSERT_TRUE(run(false, sc::Reopen{"r1", true}));
+  EXPECT_TRUE(doc().ends_with("<!-- /agent:done -->\nqueued r1\n"));
+  install_done_or_reaped_id_reader(nullptr);
+  install_queue_directive_reactivator(nullptr);
+}
+
 TEST_F(Scenario, ReapBackfillsMissingIdsFirst) {
   write_doc(with_backlog("- [ ] needs an id\n"));
   ASSERT_TRUE(run(false, sc::Reap{}));

@@ -30,7 +30,14 @@ Result<std::optional<std::string>> read_archive_file(const fs::path& path) {
   return *text;
 }
 
+DoneOrReapedIdReader& done_or_reaped_reader() {
+  static DoneOrReapedIdReader reader;
+  return reader;
+}
+
 }  // namespace
+
+void install_done_or_reaped_id_reader(DoneOrReapedIdReader reader) { done_or_reaped_reader() = std::move(reader); }
 
 std::optional<std::string> done_archive_attribute(const element::Component& component) {
   const auto found = component.attrs.find("archive");
@@ -92,6 +99,10 @@ Result<std::set<std::string>> collect_done_ids_with_archive(const fs::path& docu
 Result<bool> resolve_done_targets(const fs::path& document, std::string_view document_text, std::string_view id) {
   const std::string normalized = normalize_item_id(id);
   if (normalized.empty()) return false;
+  if (const auto& reader = done_or_reaped_reader()) {
+    const auto settled = TAVRIN_TRY(reader(document));
+    if (settled.contains(normalized)) return true;
+  }
   auto components = element::parse_components(document_text);
   if (!components) return fail(components.error().to_error().context("failed to parse components"));
   const std::string needle = "[#" + normalized + "]";

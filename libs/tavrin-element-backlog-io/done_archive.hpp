@@ -2,6 +2,7 @@
 // The done archive: completed items recorded as dated lines in the
 // document's done component, or in the file its `archive=` attribute names.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,7 +22,13 @@ Result<std::filesystem::path> resolve_done_archive_path(const std::filesystem::p
                                                         std::string_view value);
 Result<std::set<std::string>> collect_done_ids_with_archive(const std::filesystem::path& document,
                                                             std::string_view document_text);
-// True when the id is completed in a tracked list, the done component or its archive.
+// The cycle state's done-or-reaped ids of a document. The cycle-state
+// library installs its reader at start-up; until then no id counts.
+using DoneOrReapedIdReader = std::function<Result<std::set<std::string>>(const std::filesystem::path& document)>;
+void install_done_or_reaped_id_reader(DoneOrReapedIdReader reader);
+
+// True when the id is done or reaped in the cycle state, or completed in a
+// tracked list, the done component or its archive.
 Result<bool> resolve_done_targets(const std::filesystem::path& document, std::string_view document_text,
                                   std::string_view id);
 

@@ -65,7 +65,16 @@ std::string_view line_item_text(std::string_view line) {
   return t;
 }
 
+QueueDirectiveReactivator& queue_reactivator() {
+  static QueueDirectiveReactivator reactivator;
+  return reactivator;
+}
+
 }  // namespace
+
+void install_queue_directive_reactivator(QueueDirectiveReactivator reactivator) {
+  queue_reactivator() = std::move(reactivator);
+}
 
 Status add_tracked_item(const path& document, std::string_view text, bool gated, const CommandOutput&) {
   const ListContext list = TAVRIN_TRY(read_list(document, false));
@@ -353,8 +362,10 @@ Status backlog_reopen(const path& document, std::string_view id, bool into_icebo
       insert_item_at_top_of_list(target.content(text), TrackedEntry::make_item(std::move(item), true));
   const std::string canonical = canonicalize_tracked_items(inserted, canonical_document_key(document), {}).text;
   text = splice_body(text, target, canonical);
-  // Reactivating a queue directive belongs to the document queue, which
-  // reopens through its own command; here the flag is only reported.
+  if (reactivate_queue && queue_reactivator()) {
+    auto reactivated = TAVRIN_TRY(queue_reactivator()(text, normalized));
+    if (reactivated) text = std::move(*reactivated);
+  }
   TAVRIN_TRY(backlog_effects_write(document, before, text));
   *output.err << "[pending] reopened #" << normalized << " into " << component_label(into_icebox)
               << (reactivate_queue ? " and reactivated its queue directive" : "") << "\n";

@@ -3,6 +3,8 @@
 // through the backlog command effects, edits one list component and writes
 // the whole document once. Results go to `out`, notices to `err`.
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -39,6 +41,12 @@ Status reorder_tracked_items(const path& document, bool icebox, const std::vecto
 Status backfill_tracked_list(const path& document, bool icebox, const CommandOutput& output);
 Status set_gate_verify(const path& document, std::string_view id, std::string_view spec,
                        const CommandOutput& output);
+// The document queue's reactivation of a "do [#id]" directive: the new
+// document text, or none when there is nothing to reactivate. The queue
+// library installs it at start-up; until then reopen changes no directive.
+using QueueDirectiveReactivator =
+    std::function<Result<std::optional<std::string>>(std::string_view document_text, std::string_view id)>;
+void install_queue_directive_reactivator(QueueDirectiveReactivator reactivator);
 Status backlog_reopen(const path& document, std::string_view id, bool into_icebox, bool reactivate_queue,
                       const CommandOutput& output);
 Status gate_item_into_review(const path& document, std::string_view id);
