@@ -10,7 +10,16 @@ namespace {
 
 // The commands whose rows do their whole work in this build.
 constexpr std::string_view kAvailable[] = {"claims", "lib-path", "outline", "archive-index", "archive-search",
-                                            "session", "session set"};
+                                            "session", "session set", "resolve-gate"};
+// Groups every nested command of which is answered.
+constexpr std::string_view kAvailableGroups[] = {"backlog", "icebox", "review"};
+
+bool is_available(const std::string& path) {
+  if (std::find(std::begin(kAvailable), std::end(kAvailable), path) != std::end(kAvailable)) return true;
+  std::string_view top = std::string_view(path).substr(0, path.find(' '));
+  return path.find(' ') != std::string::npos &&
+         std::find(std::begin(kAvailableGroups), std::end(kAvailableGroups), top) != std::end(kAvailableGroups);
+}
 
 template <typename T>
 struct IsOptional : std::false_type {};
@@ -35,7 +44,7 @@ void collect(const cli::CommandSpec& command, const std::string& prefix, std::ve
   for (const auto& sub : command.subcommands) {
     std::string path = prefix.empty() ? std::string(sub.name) : prefix + " " + std::string(sub.name);
     if (sub.subcommands.empty() || sub.subcommand_mode == cli::Subcommands::kOptional) {
-      if (std::find(std::begin(kAvailable), std::end(kAvailable), path) == std::end(kAvailable)) out.push_back(path);
+      if (!is_available(path)) out.push_back(path);
     }
     collect(sub, path, out);
   }

@@ -42,7 +42,7 @@ const Case kCases[] = {
     {{"admin", "queue", "drain", "d.md"}, "`tavrin admin queue drain` is not available in this build"},
     {{"session", "status", "d.md"}, "`tavrin session status` is not available in this build"},
     {{"session", "restart", "d.md"}, "`tavrin session restart-supervisor` is not available in this build"},
-    {{"backlog", "d.md", "list"}, "`tavrin backlog list` is not available in this build"},
+    {{"queue", "sync", "d.md"}, "`tavrin queue sync` is not available in this build"},
     {{"install"}, "`tavrin install` is not available in this build"},
     {{"upgrade"}, "`tavrin upgrade` is not available in this build"},
     {{"turn-status", "active"}, "`tavrin turn-status active` is not available in this build"},

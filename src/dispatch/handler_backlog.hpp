@@ -39,6 +39,8 @@ Status backlog_command(const Backlog& args);
 Status icebox_command(const Icebox& args);
 Result<UngateCounts> review_ungate_tasks(const std::string& file);
 Result<std::vector<ReviewListItem>> review_list_items(const review::List& args);
-Result<uint64_t> run_backlog_command(const std::string& gate_type, const std::string& scope);
+// Resolves typed gates under `scope`, else under the project root, else in
+// the current folder only; prints the per-file lines and the summary.
+Status resolve_gate_command(const std::string& gate_type, const std::optional<std::string>& scope);
 
 }  // namespace tavrin::commands::handlers

@@ -122,14 +122,6 @@ Status run_row(const Queue& args, const Config&) {
   return std::visit(Row{}, args.command);
 }
 
-Status run_row(const ResolveGateCmd& args, const Config&) {
-  std::string scope = args.scope ? *args.scope : TAVRIN_TRY(project_root_or_cwd());
-  uint64_t resolved = TAVRIN_TRY(h::run_backlog_command(args.gate_type, scope));
-  if (resolved == 0)
-    print_notice("[resolve-gate] no [/" + args.gate_type + "] items found under " + lossy_text(scope));
-  else
-    print_notice("[resolve-gate] resolved " + std::to_string(resolved) + " total [/" + args.gate_type + "] item(s)");
-  return {};
-}
+Status run_row(const ResolveGateCmd& args, const Config&) { return h::resolve_gate_command(args.gate_type, args.scope); }
 
 }  // namespace tavrin::commands::rows
