@@ -1,81 +1,18 @@
 #include "tavrin-element-backlog/text_scan.hpp"
 
 namespace tavrin::backlog {
-namespace {
-
-// Decodes one UTF-8 sequence; an invalid lead or truncated sequence yields
-// the replacement value U+FFFD with a length of one byte.
-char32_t decode_at(std::string_view text, std::size_t at, std::size_t& length) {
-  const auto b0 = static_cast<unsigned char>(text[at]);
-  std::size_t n = 1;
-  char32_t cp = b0;
-  if (b0 >= 0xC0 && b0 < 0xE0) {
-    n = 2;
-    cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 < 0xF0) {
-    n = 3;
-    cp = b0 & 0x0F;
-  } else if (b0 >= 0xF0 && b0 < 0xF8) {
-    n = 4;
-    cp = b0 & 0x07;
-  } else if (b0 >= 0x80) {
-    length = 1;
-    return 0xFFFD;
-  }
-  if (at + n > text.size()) {
-    length = 1;
-    return 0xFFFD;
-  }
-  for (std::size_t i = 1; i < n; ++i) {
-    const auto b = static_cast<unsigned char>(text[at + i]);
-    if ((b & 0xC0) != 0x80) {
-      length = 1;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  length = n;
-  return cp;
-}
-
-}  // namespace
-
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
 std::size_t white_space_length_at(std::string_view text, std::size_t at) {
-  if (at >= text.size()) return 0;
-  std::size_t length = 0;
-  const char32_t cp = decode_at(text, at, length);
-  return is_white_space(cp) ? length : 0;
+  return at >= text.size() ? 0 : white_space_prefix_length(text.substr(at));
 }
 
 std::size_t white_space_length_before(std::string_view text, std::size_t end) {
   if (end == 0) return 0;
+  // Step back to the start of the last character.
   std::size_t start = end - 1;
   while (start > 0 && end - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-  std::size_t length = 0;
-  const char32_t cp = decode_at(text, start, length);
-  if (start + length != end) return 0;
-  return is_white_space(cp) ? length : 0;
+  const std::size_t length = end - start;
+  return white_space_prefix_length(text.substr(start, length)) == length ? length : 0;
 }
-
-std::string_view trim_start_ws(std::string_view text) {
-  std::size_t at = 0;
-  while (std::size_t n = white_space_length_at(text, at)) at += n;
-  return text.substr(at);
-}
-
-std::string_view trim_end_ws(std::string_view text) {
-  std::size_t end = text.size();
-  while (std::size_t n = white_space_length_before(text, end)) end -= n;
-  return text.substr(0, end);
-}
-
-std::string_view trim_ws(std::string_view text) { return trim_end_ws(trim_start_ws(text)); }
 
 bool is_blank(std::string_view text) { return trim_ws(text).empty(); }
 

@@ -7,9 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "tavrin-base/white_space.hpp"
+
 namespace tavrin::backlog {
 
-bool is_white_space(char32_t c);
+using ::tavrin::is_white_space;
 
 // Length in bytes of the white-space character at `at`, or 0 when the
 // character there is not white space (or `at` is at the end).
@@ -17,9 +19,9 @@ std::size_t white_space_length_at(std::string_view text, std::size_t at);
 // Length in bytes of the white-space character that ends just before `end`, or 0.
 std::size_t white_space_length_before(std::string_view text, std::size_t end);
 
-std::string_view trim_start_ws(std::string_view text);
-std::string_view trim_end_ws(std::string_view text);
-std::string_view trim_ws(std::string_view text);
+inline std::string_view trim_start_ws(std::string_view text) { return trim_start_white_space(text); }
+inline std::string_view trim_end_ws(std::string_view text) { return trim_end_white_space(text); }
+inline std::string_view trim_ws(std::string_view text) { return trim_white_space(text); }
 bool is_blank(std::string_view text);
 
 inline bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
