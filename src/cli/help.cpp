@@ -35,8 +35,9 @@ std::string command_path_text(const std::vector<const CommandSpec*>& chain) {
 
 bool has_long_help(const CommandSpec& cmd) {
   if (!cmd.long_about.empty()) return true;
-  return std::any_of(cmd.args.begin(), cmd.args.end(),
-                     [](const ArgSpec& a) { return !a.hidden && !a.long_help.empty(); });
+  return std::any_of(cmd.args.begin(), cmd.args.end(), [](const ArgSpec& a) {
+    return !a.hidden && (!a.long_help.empty() || !a.choice_help.empty());
+  });
 }
 
 std::string join(Names names, std::string_view sep) {
@@ -48,11 +49,26 @@ std::string join(Names names, std::string_view sep) {
   return out;
 }
 
-// The bracketed notes after an argument's help.
-std::string spec_values(const ArgSpec& arg) {
+// The list of values with their help, as the long form shows it.
+std::string possible_values_block(const ArgSpec& arg) {
+  size_t longest = 0;
+  for (auto name : arg.choices) longest = std::max(longest, name.size());
+  std::string out = "Possible values:";
+  for (size_t i = 0; i < arg.choices.size(); ++i) {
+    std::string_view name = arg.choices[i];
+    out += "\n- " + std::string(name) + ":";
+    std::string_view help = i < arg.choice_help.size() ? arg.choice_help[i] : std::string_view();
+    if (!help.empty()) out += std::string(longest - name.size() + 1, ' ') + std::string(help);
+  }
+  return out;
+}
+
+// The bracketed notes after an argument's help; the long form lists the
+// values of a set that describes them in a block of their own.
+std::string spec_values(const ArgSpec& arg, bool long_form) {
   std::vector<std::string> parts;
   if (arg.default_value && arg.form != Form::kFlag) parts.push_back("[default: " + std::string(*arg.default_value) + "]");
-  if (arg.kind == ValueKind::kChoice && !arg.choices.empty())
+  if (arg.kind == ValueKind::kChoice && !arg.choices.empty() && !(long_form && !arg.choice_help.empty()))
     parts.push_back("[possible values: " + join(arg.choices, ", ") + "]");
   if (!arg.visible_aliases.empty()) parts.push_back("[aliases: " + join(arg.visible_aliases, ", ") + "]");
   std::string out;
@@ -128,10 +144,14 @@ void write_entries(std::string& out, std::string_view heading, const std::vector
 
 std::string arg_help_text(const ArgSpec& arg, bool long_form) {
   std::string text(long_form && !arg.long_help.empty() ? arg.long_help : arg.help);
-  std::string notes = spec_values(arg);
+  std::string notes = spec_values(arg, long_form);
   if (!notes.empty()) {
     if (!text.empty()) text += long_form ? "\n\n" : " ";
     text += notes;
+  }
+  if (long_form && arg.kind == ValueKind::kChoice && !arg.choice_help.empty()) {
+    if (!text.empty()) text += "\n\n";
+    text += possible_values_block(arg);
   }
   return text;
 }

@@ -189,6 +189,27 @@ TEST(Help, StartPageLayout) {
             "  -h, --help                 Print help\n");
 }
 
+constexpr std::string_view kStrategies[] = {"merge", "crdt"};
+constexpr std::string_view kStrategyHelp[] = {"Three-way merge", "Merge through the CRDT"};
+constexpr ArgSpec kConvertArgs[] = {
+    {.id = "write", .form = Form::kOption, .kind = ValueKind::kChoice, .help = "Write strategy",
+     .choices = kStrategies, .choice_help = kStrategyHelp},
+};
+constexpr CommandSpec kConvert{.name = "tavrin", .about = "Convert", .args = kConvertArgs};
+
+TEST(Help, DescribedValuesGetTheirOwnBlockInTheLongForm) {
+  EXPECT_EQ(render_help(kConvert, {}, true),
+            "Convert\n\nUsage: tavrin [OPTIONS]\n\nOptions:\n"
+            "      --write <WRITE>\n"
+            "          Write strategy\n\n"
+            "          Possible values:\n"
+            "          - merge: Three-way merge\n"
+            "          - crdt:  Merge through the CRDT\n\n"
+            "  -h, --help\n"
+            "          Print help (see a summary with '-h')\n");
+  EXPECT_NE(render_help(kConvert, {}, false).find("Write strategy [possible values: merge, crdt]"), std::string::npos);
+}
+
 TEST(Help, RootPageListsVisibleCommandsThenHelp) {
   EXPECT_EQ(render_help(kRoot, {}, false),
             "Test tree\n"

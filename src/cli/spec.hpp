@@ -59,6 +59,7 @@ struct ArgSpec {
   Names visible_aliases;                 // further long names, listed in help
   Names hidden_aliases;                  // further long names, accepted only
   Names hidden_choices;                  // kChoice: further values accepted but never listed
+  Names choice_help;                     // kChoice: one line per listed value, shown by --help
 
   bool is_positional() const { return form == Form::kPositional || form == Form::kPositionalList; }
   bool takes_value() const { return form != Form::kFlag; }

@@ -24,11 +24,12 @@ inline constexpr ArgSpec kConvertArgs[] = {
     file_arg(),
     {.id = "mode", .form = Form::kPositional, .kind = ValueKind::kChoice,
      .help = "Target mode (deprecated positional — use --tavrin-format / --tavrin-write instead)",
-     .choices = kTavrinModeNames},
+     .choices = kTavrinModeNames, .choice_help = kTavrinModeHelp},
     {.id = "tavrin_format", .form = Form::kOption, .kind = ValueKind::kChoice,
      .help = "Set document format (append | template)", .choices = kTavrinFormatNames,
-     .hidden_choices = kTavrinFormatAliases},
-    choice("tavrin_write", kTavrinWriteNames, "Set write strategy (merge | crdt)"),
+     .hidden_choices = kTavrinFormatAliases, .choice_help = kTavrinFormatHelp},
+    {.id = "tavrin_write", .form = Form::kOption, .kind = ValueKind::kChoice,
+     .help = "Set write strategy (merge | crdt)", .choices = kTavrinWriteNames, .choice_help = kTavrinWriteHelp},
 };
 inline constexpr ArgSpec kResumeIdArgs[] = {
     file_arg(),

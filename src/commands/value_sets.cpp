@@ -8,18 +8,18 @@ namespace {
 
 constexpr ValueEntry kPatchModes[] = {{"replace", {}, ""}, {"append", {}, ""}, {"prepend", {}, ""}};
 constexpr ValueEntry kTavrinWrites[] = {
-    {"merge", {}, "3-way merge via git merge-file"},
-    {"crdt", {}, "Conflict-free merge of concurrent edits through the document's CRDT state"},
+    {"merge", {}, kTavrinWriteHelp[0]},
+    {"crdt", {}, kTavrinWriteHelp[1]},
 };
 constexpr ValueEntry kTavrinFormats[] = {
-    {"append", kTavrinFormatAliases, "Alternating ## User / ## Assistant blocks (also known as \"inline\")"},
-    {"template", {}, "In-place component patching with <!-- agent:name --> markers"},
+    {"append", kTavrinFormatAliases, kTavrinFormatHelp[0]},
+    {"template", {}, kTavrinFormatHelp[1]},
 };
 constexpr ValueEntry kOrchestrateModes[] = {{"sequential", {}, ""}, {"parallel", {}, ""}, {"dag", {}, ""}};
 constexpr ValueEntry kTavrinModes[] = {
-    {"append", {}, "Append-mode: alternating ## User / ## Assistant blocks"},
-    {"template", {}, "Template-mode: in-place component patching"},
-    {"stream", {}, "Stream-mode: recovery checkpoints plus one final CRDT write"},
+    {"append", {}, kTavrinModeHelp[0]},
+    {"template", {}, kTavrinModeHelp[1]},
+    {"stream", {}, kTavrinModeHelp[2]},
 };
 
 // Decimal digits with at most one leading '+', no other characters.

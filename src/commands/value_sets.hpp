@@ -50,6 +50,17 @@ inline constexpr std::string_view kTavrinFormatAliases[] = {"inline"};
 inline constexpr std::string_view kOrchestrateModeNames[] = {"sequential", "parallel", "dag"};
 inline constexpr std::string_view kTavrinModeNames[] = {"append", "template", "stream"};
 
+// What --help says of each listed value, in the order of the names above.
+inline constexpr std::string_view kTavrinWriteHelp[] = {
+    "3-way merge via git merge-file",
+    "Conflict-free merge of concurrent edits through the document's CRDT state"};
+inline constexpr std::string_view kTavrinFormatHelp[] = {
+    "Alternating ## User / ## Assistant blocks (also known as \"inline\")",
+    "In-place component patching with <!-- agent:name --> markers"};
+inline constexpr std::string_view kTavrinModeHelp[] = {
+    "Append-mode: alternating ## User / ## Assistant blocks", "Template-mode: in-place component patching",
+    "Stream-mode: recovery checkpoints plus one final CRDT write"};
+
 // Reads a word of a set: exact, byte for byte, names before aliases.
 template <typename E>
 std::optional<E> parse_value(std::string_view word) {
