@@ -11,83 +11,80 @@ namespace tavrin::markdown_lossless {
 
 namespace {
 
-const std::vector<NodeId> kNoChildren;
+const char* edit_error_name(quenlet::LosslessEditError e) {
+  switch (e) {
+    case quenlet::LosslessEditError::kNotFound: return "NotFound";
+    case quenlet::LosslessEditError::kNotLeaf: return "NotLeaf";
+    case quenlet::LosslessEditError::kNonCharBoundary: return "NonCharBoundary";
+    case quenlet::LosslessEditError::kNotAdjacent: return "NotAdjacent";
+  }
+  return "unknown";
+}
 
-NodeId must_insert(LosslessTree& tree, NodeId parent, std::optional<NodeId> after, NodeContent content) {
-  auto id = tree.insert_child_after(parent, after, std::move(content));
-  if (!id) fatal_stop("create_node under a live parent: NotFound");
+NodeId must_insert(LosslessTree& tree, NodeId parent, std::optional<NodeId> after,
+                   const quenlet::NodeContentInit& content) {
+  auto id = quenlet::tree_crdt_insert_child_after(tree, parent, after, content);
+  if (!id) fatal_stop(std::string("create_node under a live parent: ") + edit_error_name(id.error()));
   return *id;
 }
 
 NodeId leaf(LosslessTree& tree, NodeId parent, std::optional<NodeId> after, std::string_view text,
             LosslessLeafKind kind) {
-  return must_insert(tree, parent, after, LeafContent{std::string(text), kind});
+  return must_insert(tree, parent, after, quenlet::LeafText{std::string(text), static_cast<std::uint8_t>(kind)});
 }
 
-void render_into(const LosslessTree& tree, NodeId id, std::string& out) {
+NodeId container(LosslessTree& tree, NodeId parent, std::optional<NodeId> after, std::string_view name) {
+  return must_insert(tree, parent, after, quenlet::Container{std::string(name)});
+}
+
+const quenlet::Leaf* leaf_of(const LosslessTree& tree, NodeId id) {
   const auto* n = tree.node(id);
-  if (!n) return;
-  if (const auto* l = n->leaf()) {
-    out.append(l->text);
-    return;
-  }
-  // Containers hold leaves only (the builder nests no deeper than root,
-  // container, leaf), so this recursion is at most two levels deep.
-  for (auto child : n->children) render_into(tree, child, out);
+  return n ? std::get_if<quenlet::Leaf>(&n->content) : nullptr;
 }
 
 }  // namespace
 
-LosslessTree::LosslessTree() {
-  nodes_.push_back(LosslessNode{kRoot, std::nullopt, ContainerContent{"root"}, {}});
+std::optional<LosslessLeafKind> lossless_leaf_kind(const LosslessTree& tree, NodeId id) {
+  const auto* l = leaf_of(tree, id);
+  if (!l) return std::nullopt;
+  return static_cast<LosslessLeafKind>(l->kind);
 }
 
-const LosslessNode* LosslessTree::node(NodeId id) const {
-  if (id == kRoot) return &nodes_[0];
-  if (id.peer != kPeer || id.counter == 0 || id.counter >= nodes_.size()) return nullptr;
-  return &nodes_[id.counter];
-}
-
-const std::vector<NodeId>& LosslessTree::ordered_children(NodeId id) const {
-  const auto* n = node(id);
-  return n ? n->children : kNoChildren;
-}
-
-std::optional<NodeId> LosslessTree::insert_child_after(NodeId parent, std::optional<NodeId> after,
-                                                       NodeContent content) {
-  const auto* p = node(parent);
-  if (!p || p->is_leaf()) return std::nullopt;
-  NodeId id{nodes_.size(), kPeer};
-  nodes_.push_back(LosslessNode{id, parent, std::move(content), {}});
-  // Look the parent up again: the push may have moved the nodes.
-  auto& siblings = nodes_[parent == kRoot ? 0 : parent.counter].children;
-  if (!after) {
-    siblings.insert(siblings.begin(), id);
-  } else {
-    auto it = std::find(siblings.begin(), siblings.end(), *after);
-    siblings.insert(it == siblings.end() ? siblings.end() : it + 1, id);
-  }
-  return id;
+const std::string* lossless_container_name(const LosslessTree& tree, NodeId id) {
+  const auto* n = tree.node(id);
+  const auto* c = n ? std::get_if<quenlet::Container>(&n->content) : nullptr;
+  return c ? &c->name : nullptr;
 }
 
 std::string render_lossless_subtree(const LosslessTree& tree, NodeId id) {
   std::string out;
-  render_into(tree, id, out);
+  // Depth first with an explicit stack, children in sibling order.
+  std::vector<NodeId> stack{id};
+  while (!stack.empty()) {
+    NodeId next = stack.back();
+    stack.pop_back();
+    const auto* n = tree.node(next);
+    if (!n) continue;
+    if (const auto* l = std::get_if<quenlet::Leaf>(&n->content)) {
+      out += quenlet::text_crdt_to_string(l->text);
+      continue;
+    }
+    auto children = quenlet::tree_crdt_ordered_children(tree, next);
+    stack.insert(stack.end(), children.rbegin(), children.rend());
+  }
   return out;
 }
 
-std::string render_lossless_tree(const LosslessTree& tree) {
-  return render_lossless_subtree(tree, LosslessTree::kRoot);
-}
+std::string render_lossless_tree(const LosslessTree& tree) { return quenlet::tree_crdt_render(tree); }
 
 NodeId append_gap_nodes(LosslessTree& tree, std::optional<NodeId> after, std::string_view gap,
                         bool begins_at_document_start) {
-  const auto root = LosslessTree::kRoot;
+  const auto root = kLosslessRoot;
   if (markdown_ast::is_all_white_space(gap)) return leaf(tree, root, after, gap, LosslessLeafKind::Whitespace);
   if (begins_at_document_start && markdown_ast::trim_start_white_space(gap).starts_with("---")) {
-    auto container = must_insert(tree, root, after, ContainerContent{"frontmatter"});
-    leaf(tree, container, std::nullopt, gap, LosslessLeafKind::Content);
-    return container;
+    auto frontmatter = container(tree, root, after, "frontmatter");
+    leaf(tree, frontmatter, std::nullopt, gap, LosslessLeafKind::Content);
+    return frontmatter;
   }
   return leaf(tree, root, after, gap, LosslessLeafKind::Content);
 }
@@ -98,7 +95,7 @@ LosslessTree build_lossless_tree(std::string_view text) {
 
 LosslessTree build_lossless_tree(std::string_view text,
                                  const std::vector<markdown_ast::OverlayComponent>& overlay) {
-  LosslessTree tree;
+  LosslessTree tree(kLosslessPeer);
   std::vector<const markdown_ast::OverlayComponent*> components;
   for (const auto& c : overlay) components.push_back(&c);
   std::stable_sort(components.begin(), components.end(),
@@ -109,7 +106,7 @@ LosslessTree build_lossless_tree(std::string_view text,
   for (const auto* c : components) {
     if (c->start < cursor || c->end > text.size() || c->start >= c->end) continue;
     if (cursor < c->start) last = append_gap_nodes(tree, last, text.substr(cursor, c->start - cursor), cursor == 0);
-    auto container = must_insert(tree, LosslessTree::kRoot, last, ContainerContent{c->name});
+    auto component = container(tree, kLosslessRoot, last, c->name);
 
     auto t = text.substr(c->start, c->end - c->start);
     bool cut = false;
@@ -121,17 +118,17 @@ LosslessTree build_lossless_tree(std::string_view text,
         auto close_start = t.rfind("<!--");
         if (close_start != std::string_view::npos && close_start >= open_end &&
             t.substr(close_start).find("-->") != std::string_view::npos) {
-          auto open = leaf(tree, container, std::nullopt, t.substr(0, open_end), LosslessLeafKind::Marker);
+          auto open = leaf(tree, component, std::nullopt, t.substr(0, open_end), LosslessLeafKind::Marker);
           auto previous = open;
           if (close_start > open_end)
-            previous = leaf(tree, container, open, t.substr(open_end, close_start - open_end), LosslessLeafKind::Content);
-          leaf(tree, container, previous, t.substr(close_start), LosslessLeafKind::Marker);
+            previous = leaf(tree, component, open, t.substr(open_end, close_start - open_end), LosslessLeafKind::Content);
+          leaf(tree, component, previous, t.substr(close_start), LosslessLeafKind::Marker);
           cut = true;
         }
       }
     }
-    if (!cut) leaf(tree, container, std::nullopt, t, LosslessLeafKind::Content);
-    last = container;
+    if (!cut) leaf(tree, component, std::nullopt, t, LosslessLeafKind::Content);
+    last = component;
     cursor = c->end;
   }
   if (cursor < text.size()) append_gap_nodes(tree, last, text.substr(cursor), cursor == 0);
@@ -141,25 +138,23 @@ LosslessTree build_lossless_tree(std::string_view text,
 std::optional<LosslessBlockView> lossless_blocks(std::string_view text) {
   auto tree = build_lossless_tree(text);
   LosslessBlockView view;
-  for (auto id : tree.ordered_children(LosslessTree::kRoot)) {
-    const auto* n = tree.node(id);
-    const auto* container = n->container();
-    if (!container || container->name == "frontmatter") {
+  for (auto id : quenlet::tree_crdt_ordered_children(tree, kLosslessRoot)) {
+    const auto* name = lossless_container_name(tree, id);
+    if (!name || *name == "frontmatter") {
       view.blocks.emplace_back(RawBlock{render_lossless_subtree(tree, id)});
       continue;
     }
-    const auto& children = n->children;
+    auto children = quenlet::tree_crdt_ordered_children(tree, id);
     if (children.empty()) return std::nullopt;
-    const auto* first = tree.node(children.front())->leaf();
-    const auto* last = tree.node(children.back())->leaf();
-    if (!first || first->kind != LosslessLeafKind::Marker || !last || last->kind != LosslessLeafKind::Marker)
+    if (lossless_leaf_kind(tree, children.front()) != LosslessLeafKind::Marker ||
+        lossless_leaf_kind(tree, children.back()) != LosslessLeafKind::Marker)
       return std::nullopt;
-    view.blocks.emplace_back(ComponentBlock{container->name, first->text, last->text});
+    view.blocks.emplace_back(ComponentBlock{*name, quenlet::text_crdt_to_string(leaf_of(tree, children.front())->text),
+                                            quenlet::text_crdt_to_string(leaf_of(tree, children.back())->text)});
     std::string body;
     for (auto child : children) {
-      const auto* l = tree.node(child)->leaf();
-      if (l && l->kind == LosslessLeafKind::Content) {
-        body = l->text;
+      if (lossless_leaf_kind(tree, child) == LosslessLeafKind::Content) {
+        body = quenlet::text_crdt_to_string(leaf_of(tree, child)->text);
         break;
       }
     }
@@ -180,7 +175,8 @@ bool same_block_skeleton(const std::vector<LosslessBlock>& a, const std::vector<
 
 std::string lossless_roundtrip_matches(std::string_view text, std::string_view source) {
   auto tree = build_lossless_tree(text);
-  return lossless_shadow_line(source, text, render_lossless_tree(tree), tree.live_node_count());
+  // The root is always live and is not counted.
+  return lossless_shadow_line(source, text, quenlet::tree_crdt_render(tree), tree.live_node_count() - 1);
 }
 
 std::string lossless_shadow_line(std::string_view source, std::string_view text, std::string_view rendered,

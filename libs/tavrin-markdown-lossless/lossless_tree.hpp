@@ -5,12 +5,12 @@
 // a container with its opening marker, body and closing marker as leaves,
 // and the text between components becomes gap leaves.
 //
-// The tree keeps the node ids, names, kinds and sibling order that its
-// replicated form uses (ids (counter, peer 1) in creation order), but holds
-// each leaf's text as a plain string: building, rendering, the block view
-// and the round-trip audit need no per-character state.
+// The tree lives in a lossless-tree CRDT replica (peer 1) whose leaves hold
+// their text as text CRDTs, so a caller can edit a leaf as CRDT text (for
+// example the body of the status component, with tree_crdt_edit_node_text)
+// and render the result. Every node gets the replica's next id in creation
+// order, so the same text always yields the same ids.
 
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,61 +19,28 @@
 #include <variant>
 #include <vector>
 
+#include "quenlet/lossless_tree_crdt.hpp"
 #include "tavrin-markdown-ast/component_overlay.hpp"
 
 namespace tavrin::markdown_lossless {
 
-struct NodeId {
-  std::uint64_t counter = 0;
-  std::uint64_t peer = 0;
-  auto operator<=>(const NodeId&) const = default;
-};
+using NodeId = quenlet::OpId;
+using LosslessTree = quenlet::LosslessTreeCrdt;
 
+// The peer of every built tree.
+inline constexpr std::uint64_t kLosslessPeer = 1;
+inline constexpr NodeId kLosslessRoot = quenlet::kTreeRootId;
+
+// The `kind` byte of a leaf.
 enum class LosslessLeafKind : std::uint8_t { Marker = 0, Whitespace = 1, Content = 2 };
 
-struct ContainerContent {
-  std::string name;
-};
-struct LeafContent {
-  std::string text;
-  LosslessLeafKind kind = LosslessLeafKind::Content;
-};
-using NodeContent = std::variant<ContainerContent, LeafContent>;
+// The kind of a leaf node; none for a container or a missing node.
+std::optional<LosslessLeafKind> lossless_leaf_kind(const LosslessTree& tree, NodeId id);
+// The name of a container node; none for a leaf or a missing node.
+const std::string* lossless_container_name(const LosslessTree& tree, NodeId id);
 
-struct LosslessNode {
-  NodeId id;
-  std::optional<NodeId> parent;  // none for the root only
-  NodeContent content;
-  std::vector<NodeId> children;  // in sibling order
-
-  bool is_leaf() const { return std::holds_alternative<LeafContent>(content); }
-  const LeafContent* leaf() const { return std::get_if<LeafContent>(&content); }
-  const ContainerContent* container() const { return std::get_if<ContainerContent>(&content); }
-};
-
-class LosslessTree {
- public:
-  static constexpr NodeId kRoot{0, 0};
-  static constexpr std::uint64_t kPeer = 1;
-
-  LosslessTree();
-
-  // Adds a node under `parent`, directly after the sibling `after` (none:
-  // as the first child; a sibling that is not a child of `parent`: as the
-  // last child). Returns the new node's id, or none when the parent does not
-  // exist or is a leaf.
-  std::optional<NodeId> insert_child_after(NodeId parent, std::optional<NodeId> after, NodeContent content);
-
-  const LosslessNode* node(NodeId id) const;
-  const std::vector<NodeId>& ordered_children(NodeId id) const;
-
-  // The number of nodes other than the root.
-  std::size_t live_node_count() const { return nodes_.size() - 1; }
-
- private:
-  std::vector<LosslessNode> nodes_;  // index = counter; every id has peer 1 except the root
-};
-
+// The text of a node: a leaf's text, or its children's texts in sibling
+// order; the empty string for a missing node.
 std::string render_lossless_subtree(const LosslessTree& tree, NodeId id);
 std::string render_lossless_tree(const LosslessTree& tree);
 
@@ -82,6 +49,8 @@ LosslessTree build_lossless_tree(std::string_view text);
 LosslessTree build_lossless_tree(std::string_view text,
                                  const std::vector<markdown_ast::OverlayComponent>& overlay);
 
+// Adds the nodes of one gap under the root, after the top-level node `after`
+// (none: as the first child); returns the top-level node it created.
 NodeId append_gap_nodes(LosslessTree& tree, std::optional<NodeId> after, std::string_view gap,
                         bool begins_at_document_start);
 

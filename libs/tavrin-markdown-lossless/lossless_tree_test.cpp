@@ -7,7 +7,7 @@ namespace {
 
 // "name{kind:'text' ...}" for containers and "kind:'text'" for leaves, where
 // kind is M (marker), W (white space) or C (content); newlines shown as \n.
-std::string shape(const LosslessTree& tree, NodeId id = LosslessTree::kRoot) {
+std::string shape(const LosslessTree& tree, NodeId id = kLosslessRoot) {
   auto show = [](std::string s) {
     std::string out;
     for (char c : s) {
@@ -18,14 +18,13 @@ std::string shape(const LosslessTree& tree, NodeId id = LosslessTree::kRoot) {
     return out;
   };
   std::string out;
-  for (auto child : tree.ordered_children(id)) {
-    const auto* n = tree.node(child);
+  for (auto child : quenlet::tree_crdt_ordered_children(tree, id)) {
     if (!out.empty()) out += ' ';
-    if (const auto* l = n->leaf()) {
-      out += "MWC"[static_cast<int>(l->kind)];
-      out += ":'" + show(l->text) + "'";
+    if (auto kind = lossless_leaf_kind(tree, child)) {
+      out += "MWC"[static_cast<int>(*kind)];
+      out += ":'" + show(quenlet::tree_crdt_node_text(tree, child).value()) + "'";
     } else {
-      out += n->container()->name + "{" + shape(tree, child) + "}";
+      out += *lossless_container_name(tree, child) + "{" + shape(tree, child) + "}";
     }
   }
   return out;
@@ -68,24 +67,47 @@ TEST(LosslessTree, Shapes) {
 
 TEST(LosslessTree, IdsFollowCreationOrder) {
   auto tree = build_lossless_tree("x\n<!-- agent:a -->\nb\n<!-- /agent:a -->\n");
-  const auto& top = tree.ordered_children(LosslessTree::kRoot);
+  EXPECT_EQ(tree.peer(), 1u);
+  auto top = quenlet::tree_crdt_ordered_children(tree, kLosslessRoot);
   ASSERT_EQ(top.size(), 2u);
   EXPECT_EQ(top[0], (NodeId{1, 1}));
   EXPECT_EQ(top[1], (NodeId{2, 1}));
-  EXPECT_EQ(tree.ordered_children(top[1]), (std::vector<NodeId>{{3, 1}, {4, 1}, {5, 1}}));
-  EXPECT_EQ(tree.live_node_count(), 5u);
+  EXPECT_EQ(quenlet::tree_crdt_ordered_children(tree, top[1]), (std::vector<NodeId>{{3, 1}, {4, 1}, {5, 1}}));
+  EXPECT_EQ(tree.live_node_count(), 6u);  // the root included
   EXPECT_EQ(render_lossless_subtree(tree, top[1]), "<!-- agent:a -->\nb\n<!-- /agent:a -->\n");
   EXPECT_EQ(render_lossless_subtree(tree, NodeId{9, 1}), "");
+  // Each leaf's text is a text CRDT of the leaf's own peer, one element per
+  // character.
+  const auto& body = std::get<quenlet::Leaf>(tree.node(NodeId{4, 1})->content).text;
+  EXPECT_EQ(body.element_count(), 2u);
+  EXPECT_EQ(body.element(quenlet::OpId{1, 1})->ch, U'b');
+}
 
-  // Inserting after a sibling that is not a child of the parent appends.
-  LosslessTree t;
-  auto a = t.insert_child_after(LosslessTree::kRoot, std::nullopt, LeafContent{"a", LosslessLeafKind::Content});
-  auto b = t.insert_child_after(LosslessTree::kRoot, NodeId{7, 1}, LeafContent{"b", LosslessLeafKind::Content});
-  auto c = t.insert_child_after(LosslessTree::kRoot, std::nullopt, LeafContent{"c", LosslessLeafKind::Content});
-  ASSERT_TRUE(a && b && c);
-  EXPECT_EQ(render_lossless_tree(t), "cab");
-  EXPECT_FALSE(t.insert_child_after(*a, std::nullopt, ContainerContent{"x"}));  // leaves hold no children
-  EXPECT_FALSE(t.insert_child_after(NodeId{42, 1}, std::nullopt, ContainerContent{"x"}));
+TEST(LosslessTree, StatusBodyEditsAsCrdtText) {
+  // The status update's check: edit the body leaf of the status component
+  // in the tree and compare the rendering with the plain text edit.
+  const std::string before =
+      "---\ntitle: t\n---\n<!-- agent:status -->\nState: idle\n<!-- /agent:status -->\n\ntail \u00e9\n";
+  auto tree = build_lossless_tree(before);
+  std::optional<NodeId> status;
+  for (auto id : quenlet::tree_crdt_ordered_children(tree, kLosslessRoot)) {
+    const auto* name = lossless_container_name(tree, id);
+    if (name && *name == "status") status = id;
+  }
+  ASSERT_TRUE(status);
+  auto children = quenlet::tree_crdt_ordered_children(tree, *status);
+  ASSERT_EQ(children.size(), 3u);
+  ASSERT_EQ(lossless_leaf_kind(tree, children[1]), LosslessLeafKind::Content);
+  auto old_body = quenlet::tree_crdt_node_text(tree, children[1]).value();
+  ASSERT_TRUE(quenlet::tree_crdt_edit_node_text(tree, children[1], old_body.size(), "State: working \u00b7 cycle 3\n"));
+
+  std::string expected = before;
+  expected.replace(expected.find("State: idle\n"), old_body.size(), "State: working \u00b7 cycle 3\n");
+  EXPECT_EQ(render_lossless_tree(tree), expected);
+  EXPECT_EQ(tree.log().size(), 8u);  // seven inserts and the edit
+  EXPECT_EQ(tree.node(children[1])->text_stamp, tree.log().back().id);
+  // A container holds no text to edit.
+  EXPECT_EQ(quenlet::tree_crdt_edit_node_text(tree, *status, 0, "x").error(), quenlet::LosslessEditError::kNotLeaf);
 }
 
 TEST(LosslessTree, BlockViewAndSkeleton) {
