@@ -7,8 +7,8 @@
 
 #include "tavrin-document/code_blocks.hpp"
 #include "tavrin-document/component_authority.hpp"
-#include "tavrin-document/test_component_scanner.hpp"
 #include "tavrin-document/transient_markers.hpp"
+#include "tavrin-document-services/document_services.hpp"
 
 namespace {
 
@@ -47,14 +47,14 @@ const std::string& document(bool dense = false) {
 }
 
 void BM_StripTransientMarkers(benchmark::State& state) {
-  const auto services = test_support::services();
+  const auto services = default_document_services();
   for (auto _ : state) benchmark::DoNotOptimize(strip_transient_markers(document(), services));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document().size()));
 }
 BENCHMARK(BM_StripTransientMarkers)->Unit(benchmark::kMillisecond);
 
 void BM_StripTransientMarkersMarkerDense(benchmark::State& state) {
-  const auto services = test_support::services();
+  const auto services = default_document_services();
   for (auto _ : state) benchmark::DoNotOptimize(strip_transient_markers(document(true), services));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document(true).size()));
 }
@@ -63,11 +63,19 @@ BENCHMARK(BM_StripTransientMarkersMarkerDense)->Unit(benchmark::kMillisecond);
 void BM_ComponentAuthorityHashes(benchmark::State& state) {
   // Components parsed once: this measures the hashing, not the component
   // model's parser.
-  const auto components = *test_support::scan_components(document());
+  const auto components = *parse_document_components(document());
   for (auto _ : state) benchmark::DoNotOptimize(component_authority_hashes_of(document(), components));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document().size()));
 }
 BENCHMARK(BM_ComponentAuthorityHashes)->Unit(benchmark::kMillisecond);
+
+void BM_ComponentAuthorityHashesWithParse(benchmark::State& state) {
+  // What a write pays: the component model's parse and the hashes.
+  const auto services = default_document_services();
+  for (auto _ : state) benchmark::DoNotOptimize(component_authority_hashes(document(), services));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document().size()));
+}
+BENCHMARK(BM_ComponentAuthorityHashesWithParse)->Unit(benchmark::kMillisecond);
 
 void BM_CodeBlockRanges(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(code_block_ranges(document()));

@@ -9,7 +9,7 @@
 
 #include "tavrin-base/file_io.hpp"
 #include "tavrin-document-io/document_paths.hpp"
-#include "tavrin-document/test_component_scanner.hpp"
+#include "tavrin-document-services/document_services.hpp"
 #include "tavrin-hash/digest.hpp"
 
 namespace fs = std::filesystem;
@@ -166,7 +166,7 @@ TEST_F(SnapshotLedgerTest, RecoversFirstSubmitBaselineFromGit) {
 }
 
 TEST_F(SnapshotLedgerTest, HeadStatusOutsideGitSkipsTheLedger) {
-  auto services = test_support::services();
+  auto services = default_document_services();
   git_.inside = false;
   ledger_.fail_load = true;
   EXPECT_EQ(snapshot_head_status(ledger_, git_, doc_, services)->kind, SnapshotHeadStatus::Kind::NotInGitRepo);

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tavrin-document/test_component_scanner.hpp"
+#include "tavrin-document-services/document_services.hpp"
 
 namespace tavrin::document {
 namespace {
 
 #define GLYPH "\xe2\x9d\xaf"
 
-const DocumentServices kServices = test_support::services();
+const DocumentServices kServices = default_document_services();
 
 // Stand-ins for the Markdown layer: a user prompt is a line with "please",
 // "fix" or a question mark; list items are "- ", "* ", "+ " or digits and

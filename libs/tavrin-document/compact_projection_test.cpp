@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tavrin-document/test_component_scanner.hpp"
+#include "tavrin-document-services/document_services.hpp"
 #include "tavrin-document/text_lines.hpp"
 
 namespace tavrin::document {
@@ -10,7 +10,7 @@ namespace {
 
 #define GLYPH "\xe2\x9d\xaf"
 
-const DocumentServices kServices = test_support::services();
+const DocumentServices kServices = default_document_services();
 
 // Stand-ins for the exchange helpers of the component model.
 ExchangeSections split_sections(std::string_view content) {

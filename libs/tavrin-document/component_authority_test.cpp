@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tavrin-document/test_component_scanner.hpp"
+#include "tavrin-document-services/document_services.hpp"
 #include "tavrin-hash/digest.hpp"
 
 namespace tavrin::document {
@@ -10,7 +10,7 @@ namespace {
 
 using hash::sha256_hex;
 
-const DocumentServices kServices = test_support::services();
+const DocumentServices kServices = default_document_services();
 
 TEST(ComponentAuthorityHashes, EntriesOfTextWithoutComponents) {
   auto map = *component_authority_hashes("just text\n", kServices);
@@ -68,7 +68,7 @@ TEST(DescribeComponentAuthorityDrift, RendersChangesAndParseFailures) {
             "@structure:" + sha256_hex("a").substr(0, 12) + "->" + sha256_hex("a\na#2").substr(0, 12) +
                 ",a#2:missing->" + sha256_hex("2\n").substr(0, 12));
   EXPECT_EQ(describe_component_authority_drift("<!-- agent:x -->", "<!-- /agent:y -->", kServices),
-            "unavailable(authority_parse=unclosed component 'x')");
+            "unavailable(authority_parse=unclosed component: <!-- agent:x --> without matching close)");
   EXPECT_EQ(describe_component_authority_drift("", "<!-- /agent:y -->", kServices),
             "unavailable(disk_parse=closing marker for component 'y' without matching open marker)");
 }

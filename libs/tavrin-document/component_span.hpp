@@ -2,8 +2,9 @@
 // What the projections of this library need to know about a document's
 // `<!-- agent:NAME -->` components, and the neighbouring text services they
 // call. The component parser and the frontmatter code live in their own
-// libraries; callers hand them in here, so every function of this library
-// stays a pure function of its arguments.
+// libraries; callers hand them in here (the production set is
+// default_document_services() of tavrin-document-services), so every
+// function of this library stays a pure function of its arguments.
 
 #include <cstddef>
 #include <functional>

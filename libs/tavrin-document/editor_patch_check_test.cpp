@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tavrin-document/test_component_scanner.hpp"
+#include "tavrin-document-services/document_services.hpp"
 
 namespace tavrin::document {
 namespace {
 
-const DocumentServices kServices = test_support::services();
+const DocumentServices kServices = default_document_services();
 
 std::string comp(std::string name, std::string content) {
   return "<!-- agent:" + name + " -->\n" + content + "<!-- /agent:" + name + " -->\n";

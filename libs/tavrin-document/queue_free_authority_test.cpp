@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tavrin-document/test_component_scanner.hpp"
+#include "tavrin-document-services/document_services.hpp"
 #include "tavrin-document/text_lines.hpp"
 
 namespace tavrin::document {
@@ -12,7 +12,7 @@ namespace {
 #define WIP "\xf0\x9f\x9a\xa7"
 #define DASH " \xe2\x80\x94 "
 
-const DocumentServices kServices = test_support::services();
+const DocumentServices kServices = default_document_services();
 
 // Stand-in for the queue code's control-line filter.
 std::string drop_queue_keys(std::string_view text) {

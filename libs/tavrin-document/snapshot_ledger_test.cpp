@@ -4,14 +4,14 @@
 
 #include <limits>
 
-#include "tavrin-document/test_component_scanner.hpp"
+#include "tavrin-document-services/document_services.hpp"
 
 namespace tavrin::document {
 namespace {
 
 TEST(CompareSnapshotWithHead, ClassifiesOnAuthorityText) {
   using Kind = SnapshotHeadStatus::Kind;
-  auto services = test_support::services();
+  auto services = default_document_services();
   struct Case {
     std::optional<std::string_view> baseline, head;
     SnapshotHeadStatus expected;

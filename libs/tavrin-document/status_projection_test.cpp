@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tavrin-document-services/document_services.hpp"
 #include "tavrin-document/test_component_scanner.hpp"
 
 namespace tavrin::document {
 namespace {
 
-const DocumentServices kServices = test_support::services();
+const DocumentServices kServices = default_document_services();
 const TrackedListServices kLists = test_support::lists();
 
 std::string comp(std::string name, std::string content) {

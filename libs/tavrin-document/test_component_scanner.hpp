@@ -1,6 +1,9 @@
 #pragma once
-// Test support only: a small stand-in for the component model's parser, so
-// that the passes of this library can be tested on whole documents. It knows
+// Test support only, never for production (the production services are
+// tavrin-document-services' default_document_services()): a small stand-in
+// for the component model's parser, kept as the reference the production
+// adapter is checked against, and the backlog item reader that does not
+// exist yet. It knows
 // "<!-- agent:NAME attrs -->" and "<!-- /agent:NAME -->" markers (a name
 // followed by ":" is a boundary marker, not a component) and ignores code.
 

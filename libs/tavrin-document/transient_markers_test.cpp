@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tavrin-document/code_blocks.hpp"
-#include "tavrin-document/test_component_scanner.hpp"
+#include "tavrin-document-services/document_services.hpp"
 #include "tavrin-hash/digest.hpp"
 
 namespace tavrin::document {
@@ -140,23 +140,23 @@ TEST(StripTransientMarkers, ProducesTheAuthorityText) {
       GLYPH " " WIP " outside exchange\n"
       "done\n"
       "<!-- /agent:status -->";
-  EXPECT_EQ(strip_transient_markers(kDocument, test_support::services()), expected);
+  EXPECT_EQ(strip_transient_markers(kDocument, default_document_services()), expected);
 }
 
 TEST(StripTransientMarkers, NestedExchangeIsLeftAlone) {
   std::string text = "<!-- agent:outer -->\n<!-- agent:exchange -->\n" GLYPH " " WIP " x\n<!-- /agent:exchange -->\n<!-- /agent:outer -->\n";
   std::string expected = text.substr(0, text.size() - 1);
-  EXPECT_EQ(strip_transient_markers(text, test_support::services()), expected);
+  EXPECT_EQ(strip_transient_markers(text, default_document_services()), expected);
 }
 
 TEST(StripTransientMarkers, UnparsableComponentsKeepInProgressMarkersOnly) {
   std::string text = "<!-- agent:exchange -->\n" GLYPH " " WIP " x\n<!-- agent:boundary:1 -->\n# H (HEAD)\n"
                      "y <!-- no-pending-capture -->\n";
-  EXPECT_EQ(strip_transient_markers(text, test_support::services()), "<!-- agent:exchange -->\n" GLYPH " " WIP " x\n# H\ny");
+  EXPECT_EQ(strip_transient_markers(text, default_document_services()), "<!-- agent:exchange -->\n" GLYPH " " WIP " x\n# H\ny");
 }
 
 TEST(StripTransientMarkers, IsNotIdempotentOnPurpose) {
-  auto services = test_support::services();
+  auto services = default_document_services();
   EXPECT_EQ(strip_transient_markers("", services), "");
   std::string once = strip_transient_markers("# a (HEAD) (HEAD)\n\n", services);
   EXPECT_EQ(once, "# a (HEAD)\n");
