@@ -5,17 +5,13 @@
 #include "dispatch/dispatch_rows.hpp"
 #include "tavrin-base/file_io.hpp"
 #include "tavrin-document-io/outline_command.hpp"
+#include "tavrin-document-services/document_services.hpp"
 #include "tavrin-frontmatter/frontmatter.hpp"
 
 namespace tavrin::commands::handlers {
 
 Status outline_command(const std::string& file, bool json) {
-  auto body_of = [](std::string_view text) -> Result<std::string> {
-    auto parsed = frontmatter::parse_document_frontmatter(text);
-    if (!parsed) return fail(std::move(parsed).error());
-    return std::string(parsed->body);
-  };
-  std::string out = TAVRIN_TRY(document::outline_output(file, json, body_of));
+  std::string out = TAVRIN_TRY(document::outline_output(file, json, &document::document_body_of));
   std::fwrite(out.data(), 1, out.size(), stdout);
   return {};
 }
