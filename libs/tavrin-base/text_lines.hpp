@@ -10,4 +10,11 @@ namespace tavrin {
 // gives a last empty piece; an empty text gives one empty piece.
 std::vector<std::string_view> split_at_line_feeds(std::string_view text);
 
+// The lines of `text`, each with its line feed; a final line feed opens no
+// further line, and an empty text has none.
+std::vector<std::string_view> split_lines_keeping_ends(std::string_view text);
+
+// The line without its line feed and a carriage return before it.
+std::string_view without_line_end(std::string_view line);
+
 }  // namespace tavrin

@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "tavrin-base/text_lines.hpp"
+#include "tavrin-base/white_space.hpp"
+
 namespace tavrin::document {
 
 struct TextLine {
@@ -21,13 +24,11 @@ struct TextLine {
 
 std::vector<TextLine> split_lines(std::string_view text);
 
-// Byte length of the white-space character at the start (end) of `text`, or 0.
-std::size_t white_space_prefix_len(std::string_view text);
-std::size_t white_space_suffix_len(std::string_view text);
-
-std::string_view trim_start(std::string_view text);
-std::string_view trim_end(std::string_view text);
-std::string_view trim(std::string_view text);
+// Unicode white space, as tavrin-base defines it.
+inline std::size_t white_space_prefix_len(std::string_view text) { return white_space_prefix_length(text); }
+inline std::string_view trim_start(std::string_view text) { return trim_start_white_space(text); }
+inline std::string_view trim_end(std::string_view text) { return trim_end_white_space(text); }
+inline std::string_view trim(std::string_view text) { return trim_white_space(text); }
 
 // The lines joined with "\n", without a final terminator.
 std::string join_lines(const std::vector<std::string_view>& lines);
@@ -37,6 +38,6 @@ std::string_view without_newline(std::string_view piece);
 
 // The text cut after every "\n", each piece keeping its "\n"; a last piece
 // without "\n" counts; no empty piece is made at the end.
-std::vector<std::string_view> split_pieces(std::string_view text);
+inline std::vector<std::string_view> split_pieces(std::string_view text) { return split_lines_keeping_ends(text); }
 
 }  // namespace tavrin::document

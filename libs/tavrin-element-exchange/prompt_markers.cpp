@@ -1,5 +1,7 @@
 #include "tavrin-element-exchange/prompt_markers.hpp"
 
+#include "tavrin-base/text_lines.hpp"
+
 #include <map>
 
 #include "tavrin-element-boundary/boundary.hpp"
@@ -18,26 +20,6 @@ using element::kPromptGlyph;
 namespace {
 
 constexpr std::string_view kBoundaryPrefix = "<!-- agent:boundary:";
-
-std::string_view without_line_end(std::string_view line) {
-  if (line.ends_with('\n')) {
-    line.remove_suffix(1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-  }
-  return line;
-}
-
-std::vector<std::string_view> split_keep_ends(std::string_view text) {
-  std::vector<std::string_view> out;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    auto nl = text.find('\n', start);
-    std::size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
-    out.push_back(text.substr(start, end - start));
-    start = end;
-  }
-  return out;
-}
 
 bool is_boundary_line(std::string_view line) {
   return ws::trim_white_space(without_line_end(line)).starts_with(kBoundaryPrefix);
@@ -62,7 +44,7 @@ std::string format_boundary_marker(std::string_view id) { return element_boundar
 std::optional<std::size_t> last_boundary_line_end(std::string_view content) {
   std::optional<std::size_t> last;
   std::size_t end = 0;
-  for (auto line : split_keep_ends(content)) {
+  for (auto line : split_lines_keeping_ends(content)) {
     end += line.size();
     if (is_boundary_line(line)) last = end;
   }
@@ -72,7 +54,7 @@ std::optional<std::size_t> last_boundary_line_end(std::string_view content) {
 std::string_view exchange_content_before_last_boundary(std::string_view content) {
   std::size_t cut = content.size();
   std::size_t start = 0;
-  for (auto line : split_keep_ends(content)) {
+  for (auto line : split_lines_keeping_ends(content)) {
     if (is_boundary_line(line)) cut = start;
     start += line.size();
   }
@@ -187,7 +169,7 @@ std::string active_form_of_prompt(std::string_view prompt) {
   bool in_fence = false;
   element::FenceOpener fence{'`', 3};
   bool first_done = false;
-  for (auto piece : split_keep_ends(prompt)) {
+  for (auto piece : split_lines_keeping_ends(prompt)) {
     bool has_lf = piece.ends_with('\n');
     auto line = has_lf ? piece.substr(0, piece.size() - 1) : piece;
     auto trimmed = ws::trim_white_space(line);

@@ -1,5 +1,7 @@
 #include "tavrin-element-exchange/prompt_order.hpp"
 
+#include "tavrin-base/text_lines.hpp"
+
 #include <set>
 
 #include "tavrin-element-boundary/boundary.hpp"
@@ -18,18 +20,6 @@ namespace pl = tavrin::prompt_lines;
 using element::kPromptGlyph;
 
 namespace {
-
-std::vector<std::string_view> raw_lines(std::string_view text) {
-  std::vector<std::string_view> out;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    auto nl = text.find('\n', start);
-    std::size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
-    out.push_back(text.substr(start, end - start));
-    start = end;
-  }
-  return out;
-}
 
 std::string_view line_text(std::string_view raw) { return raw.ends_with('\n') ? raw.substr(0, raw.size() - 1) : raw; }
 
@@ -88,7 +78,7 @@ bool prompt_keys_run_in_exchange(std::string_view document, const std::vector<st
   auto content = element::exchange_content(document);
   if (!content) return false;
   std::vector<std::string_view> lines;
-  for (auto raw : raw_lines(*content)) lines.push_back(line_text(raw));
+  for (auto raw : split_lines_keeping_ends(*content)) lines.push_back(line_text(raw));
   auto have = block_prompt_keys(lines);
   for (std::size_t s = 0; s + keys.size() <= have.size(); ++s) {
     bool all = true;
@@ -101,7 +91,7 @@ bool prompt_keys_run_in_exchange(std::string_view document, const std::vector<st
 std::optional<MisorderedBlock> find_misordered_prompt_block(std::string_view content,
                                                             std::optional<std::string_view> response,
                                                             const PromptOrderEvidence& evidence) {
-  auto raws = raw_lines(content);
+  auto raws = split_lines_keeping_ends(content);
   std::vector<std::string_view> lines;
   for (auto raw : raws) lines.push_back(line_text(raw));
   auto set = response_line_set(response);
@@ -154,7 +144,7 @@ Result<std::optional<std::string>> repair_response_prompt_order(std::string_view
   auto content = exchange->content(document);
   auto block = find_misordered_prompt_block(content, response, evidence);
   if (!block) return std::optional<std::string>();
-  auto raws = raw_lines(content);
+  auto raws = split_lines_keeping_ends(content);
   std::vector<std::string_view> block_lines;
   for (std::size_t i = block->start; i < block->end; ++i) block_lines.push_back(line_text(raws[i]));
   auto keys = block_prompt_keys(block_lines);
@@ -193,7 +183,7 @@ bool response_precedes_prompt(std::string_view document, std::optional<std::stri
   auto block = find_misordered_prompt_block(*content, response, context);
   if (!block) return false;
   if (!context.later) return true;
-  auto raws = raw_lines(*content);
+  auto raws = split_lines_keeping_ends(*content);
   std::vector<std::string> lines;
   for (std::size_t i = block->start; i < block->end && i < raws.size(); ++i) {
     auto t = ws::trim_white_space(line_text(raws[i]));

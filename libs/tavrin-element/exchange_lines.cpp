@@ -1,5 +1,7 @@
 #include "tavrin-element/exchange_lines.hpp"
 
+#include "tavrin-base/text_lines.hpp"
+
 #include "tavrin-element/splice.hpp"
 #include "tavrin-markdown-ast/white_space.hpp"
 #include "tavrin-prompt-lines/prompt_lines.hpp"
@@ -12,27 +14,6 @@ namespace pl = tavrin::prompt_lines;
 namespace {
 
 constexpr std::string_view kBoundaryPrefix = "<!-- agent:boundary:";
-
-std::string_view without_line_end(std::string_view line) {
-  if (line.ends_with('\n')) {
-    line.remove_suffix(1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-  }
-  return line;
-}
-
-// Pieces cut after every line feed, each with its line feed.
-std::vector<std::string_view> raw_lines(std::string_view text) {
-  std::vector<std::string_view> out;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    auto nl = text.find('\n', start);
-    std::size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
-    out.push_back(text.substr(start, end - start));
-    start = end;
-  }
-  return out;
-}
 
 bool heading_glyph_form(std::string_view trimmed) {
   return trimmed.size() >= 4 && trimmed.starts_with(kGlyphPrefix) &&
@@ -69,7 +50,7 @@ std::string clear_exchange_body(std::string_view text) {
 }
 
 std::vector<std::string_view> exchange_text_lines(std::string_view text) {
-  auto lines = raw_lines(text);
+  auto lines = split_lines_keeping_ends(text);
   for (auto& line : lines) line = without_line_end(line);
   return lines;
 }
@@ -143,7 +124,7 @@ std::size_t count_glyph_lines(std::string_view text) {
 std::string_view exchange_text_before_boundary(std::string_view text) {
   std::size_t cut = text.size();
   std::size_t start = 0;
-  for (auto raw : raw_lines(text)) {
+  for (auto raw : split_lines_keeping_ends(text)) {
     if (is_boundary_marker_line(ws::trim_white_space(without_line_end(raw)))) cut = start;
     start += raw.size();
   }
@@ -155,7 +136,7 @@ std::vector<ExchangeLine> classify_exchange_lines(std::string_view text, const P
   bool in_fence = false;
   bool in_response = false;
   bool heading_glyph = false;
-  for (auto raw : raw_lines(text)) {
+  for (auto raw : split_lines_keeping_ends(text)) {
     ExchangeLine entry;
     entry.raw = std::string(raw);
     auto line = raw.ends_with('\n') ? raw.substr(0, raw.size() - 1) : raw;
