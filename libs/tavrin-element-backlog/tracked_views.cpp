@@ -387,6 +387,8 @@ std::optional<std::string> scan_ops_proof_phrases(const TrackedItem& item) {
   if (!has_whole_word(upper, completion)) return std::nullopt;
   if (has_phrase(upper, {"COULD NOT", "CAN NOT", "CANNOT", "CAN'T", "FALSE CLOSEOUT", "FOLLOW-UP", "FOLLOW UP",
                          "FOLLOWUPS", "NOT DONE", "NOT SHIPPED", "NOT IMPLEMENTED", "SUB-PART", "SUBPART"}) ||
+      // Words in the item that say its work is unfinished (matched in the
+      // item's text, whole words only).
       has_whole_word(upper, {"PARTIAL", "REMAINING", "REOPENED", "DEFERRED", "BLOCKED", "BLOCKER", "TODO", "WIP",
                              "PARTLY", "FAILING", "FAILED"}) ||
       has_phrase(upper, {"LIVE-VERIFY GATE", "LIVE-VERIFY ONLY", "LIVE VERIFY GATE", "LIVE VERIFY ONLY",

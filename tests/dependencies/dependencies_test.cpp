@@ -13,7 +13,7 @@ const TSLanguage* tree_sitter_markdown(void);
 const TSLanguage* tree_sitter_markdown_inline(void);
 }
 
-TEST(ThirdParty, SqliteHasFts5RtreeAndJson) {
+TEST(Dependencies, SqliteHasFts5RtreeAndJson) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
   const char* sql =
@@ -33,7 +33,7 @@ TEST(ThirdParty, SqliteHasFts5RtreeAndJson) {
   sqlite3_close(db);
 }
 
-TEST(ThirdParty, TreeSitterParsesMarkdown) {
+TEST(Dependencies, TreeSitterParsesMarkdown) {
   TSParser* parser = ts_parser_new();
   ASSERT_TRUE(ts_parser_set_language(parser, tree_sitter_markdown()));
   std::string text = "# Title\n\n- item\n";
@@ -47,7 +47,7 @@ TEST(ThirdParty, TreeSitterParsesMarkdown) {
   ts_parser_delete(parser);
 }
 
-TEST(ThirdParty, Blake3KnownVector) {
+TEST(Dependencies, Blake3KnownVector) {
   blake3_hasher hasher;
   blake3_hasher_init(&hasher);
   uint8_t out[BLAKE3_OUT_LEN];
