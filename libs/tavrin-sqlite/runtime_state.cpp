@@ -34,6 +34,21 @@ Result<std::optional<Row>> load_state_row(Connection& connection, std::string_vi
   return std::optional<Row>(TAVRIN_TRY(read_state_row<Row>(statement)));
 }
 
+// Writes one (document, kind) state row; `upsert_sql` names the table and
+// its time column.
+Status upsert_state_row(Connection& connection, const char* upsert_sql, std::string_view document_hash,
+                        std::string_view kind, std::string_view canonical_path, std::string_view payload_json,
+                        std::uint64_t updated_at) {
+  Statement statement = TAVRIN_TRY(connection.prepare(upsert_sql));
+  TAVRIN_TRY(statement.bind_text(1, document_hash));
+  TAVRIN_TRY(statement.bind_text(2, kind));
+  TAVRIN_TRY(statement.bind_text(3, canonical_path));
+  TAVRIN_TRY(statement.bind_text(4, payload_json));
+  TAVRIN_TRY(statement.bind_int64(5, static_cast<std::int64_t>(updated_at)));
+  TAVRIN_TRY(statement.execute());
+  return {};
+}
+
 }  // namespace
 
 Status save_layout_state(Connection& connection, const std::vector<std::string>& columns) {
@@ -112,18 +127,12 @@ Result<std::optional<DocumentRuntimeState>> load_document_runtime_state(Connecti
 }
 
 Status upsert_document_runtime_state(Connection& connection, const DocumentRuntimeState& row) {
-  Statement statement = TAVRIN_TRY(connection.prepare(
-      "INSERT INTO document_runtime_state (document_hash, state_kind, canonical_path, payload_json, updated_at_ms) "
-      "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(document_hash, state_kind) DO UPDATE SET "
-      "canonical_path = excluded.canonical_path, payload_json = excluded.payload_json, "
-      "updated_at_ms = excluded.updated_at_ms"));
-  TAVRIN_TRY(statement.bind_text(1, row.document_hash));
-  TAVRIN_TRY(statement.bind_text(2, row.state_kind));
-  TAVRIN_TRY(statement.bind_text(3, row.canonical_path));
-  TAVRIN_TRY(statement.bind_text(4, row.payload_json));
-  TAVRIN_TRY(statement.bind_int64(5, static_cast<std::int64_t>(row.updated_at_ms)));
-  TAVRIN_TRY(statement.execute());
-  return {};
+  return upsert_state_row(connection,
+                          "INSERT INTO document_runtime_state (document_hash, state_kind, canonical_path, payload_json, "
+                          "updated_at_ms) VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(document_hash, state_kind) DO UPDATE "
+                          "SET canonical_path = excluded.canonical_path, payload_json = excluded.payload_json, "
+                          "updated_at_ms = excluded.updated_at_ms",
+                          row.document_hash, row.state_kind, row.canonical_path, row.payload_json, row.updated_at_ms);
 }
 
 Result<bool> delete_document_runtime_state(Connection& connection, std::string_view document_hash,
@@ -161,18 +170,12 @@ Result<std::optional<QueueDocumentState>> load_queue_document_state(Connection& 
 }
 
 Status save_queue_document_state(Connection& connection, const QueueDocumentState& row) {
-  Statement statement = TAVRIN_TRY(connection.prepare(
-      "INSERT INTO queue_document_state (document_hash, state_kind, canonical_path, payload_json, updated_at_secs) "
-      "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(document_hash, state_kind) DO UPDATE SET "
-      "canonical_path = excluded.canonical_path, payload_json = excluded.payload_json, "
-      "updated_at_secs = excluded.updated_at_secs"));
-  TAVRIN_TRY(statement.bind_text(1, row.document_hash));
-  TAVRIN_TRY(statement.bind_text(2, row.state_kind));
-  TAVRIN_TRY(statement.bind_text(3, row.canonical_path));
-  TAVRIN_TRY(statement.bind_text(4, row.payload_json));
-  TAVRIN_TRY(statement.bind_int64(5, static_cast<std::int64_t>(row.updated_at_secs)));
-  TAVRIN_TRY(statement.execute());
-  return {};
+  return upsert_state_row(connection,
+                          "INSERT INTO queue_document_state (document_hash, state_kind, canonical_path, payload_json, "
+                          "updated_at_secs) VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(document_hash, state_kind) DO "
+                          "UPDATE SET canonical_path = excluded.canonical_path, payload_json = excluded.payload_json, "
+                          "updated_at_secs = excluded.updated_at_secs",
+                          row.document_hash, row.state_kind, row.canonical_path, row.payload_json, row.updated_at_secs);
 }
 
 Status record_crash_recovery_marker(Connection& connection, std::string_view marker_kind, std::string_view dedupe_key,
