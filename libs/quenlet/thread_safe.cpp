@@ -251,6 +251,24 @@ struct TsShared {
     nodes[id] = std::move(e);
   }
 
+  NodeId alloc_id() {
+    std::unique_lock lock(graph_lock);
+    return alloc_id_locked();
+  }
+
+  // Publishes a new cell under `id` in the cell table and the node table,
+  // taking the locks in their fixed order.
+  void register_cell(NodeId id, std::shared_ptr<CellRecord> rec) {
+    std::unique_lock cells_guard(cell_lock);
+    if (cells.size() < id + 1) cells.resize(id + 1);
+    cells[id] = rec;
+    std::unique_lock graph(graph_lock);
+    NodeEntry e;
+    e.kind = Kind::Cell;
+    e.cell = std::move(rec);
+    store_node(id, std::move(e));
+  }
+
   NodeId alloc_id_locked() {
     if (!free_ids.empty()) {
       NodeId id = free_ids.back();
@@ -675,49 +693,27 @@ ThreadSafeContextId ThreadSafeContext::id() const { return s_->id(); }
 
 std::pair<NodeId, std::uint64_t> ThreadSafeContext::new_cell_untyped(SharedValue value, TypeId type) const {
   TsShared& s = *s_;
-  NodeId id;
-  {
-    std::unique_lock lock(s.graph_lock);
-    id = s.alloc_id_locked();
-  }
+  const NodeId id = s.alloc_id();
   auto rec = std::make_shared<CellRecord>();
   rec->type = type;
   rec->generation = s.next_generation.fetch_add(1);
   rec->value = std::move(value);
   const std::uint64_t generation = rec->generation;
-  std::unique_lock cells(s.cell_lock);
-  if (s.cells.size() < id + 1) s.cells.resize(id + 1);
-  s.cells[id] = rec;
-  std::unique_lock graph(s.graph_lock);
-  NodeEntry e;
-  e.kind = Kind::Cell;
-  e.cell = std::move(rec);
-  s.store_node(id, std::move(e));
+  s.register_cell(id, std::move(rec));
   return {id, generation};
 }
 
 NodeId ThreadSafeContext::new_inline_cell_untyped(const void* bytes, std::size_t length, TypeId type,
                                                   bool (*equal)(const void*, const void*)) const {
   TsShared& s = *s_;
-  NodeId id;
-  {
-    std::unique_lock lock(s.graph_lock);
-    id = s.alloc_id_locked();
-  }
+  const NodeId id = s.alloc_id();
   auto rec = std::make_shared<CellRecord>(length);
   rec->inline_form = true;
   rec->type = type;
   rec->generation = s.next_generation.fetch_add(1);
   rec->inline_equal = equal;
   rec->inline_value.store(bytes);
-  std::unique_lock cells(s.cell_lock);
-  if (s.cells.size() < id + 1) s.cells.resize(id + 1);
-  s.cells[id] = rec;
-  std::unique_lock graph(s.graph_lock);
-  NodeEntry e;
-  e.kind = Kind::Cell;
-  e.cell = std::move(rec);
-  s.store_node(id, std::move(e));
+  s.register_cell(id, std::move(rec));
   return id;
 }
 
@@ -812,11 +808,7 @@ void ThreadSafeContext::remove_cell(NodeId id, std::uint64_t generation) const {
 NodeId ThreadSafeContext::new_slot_untyped(ComputeFn compute, EqualsFn equals, TypeId type, SlotHolder holder,
                                            std::size_t size) const {
   TsShared& s = *s_;
-  NodeId id;
-  {
-    std::unique_lock lock(s.graph_lock);
-    id = s.alloc_id_locked();
-  }
+  const NodeId id = s.alloc_id();
   auto st = std::make_shared<SlotState>(holder == SlotHolder::Inline ? size : 0);
   st->form = holder;
   st->type = type;
