@@ -1,4 +1,5 @@
 #include "tavrin-frontmatter/frontmatter_render.hpp"
+#include "tavrin-frontmatter/random_texts_test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -131,19 +132,8 @@ TEST(RenderFrontmatter, ArbitraryTextsRoundTrip) {
   static constexpr std::string_view kAlphabet[] = {
       " ", ":", "#", "-", "\n", "\t", "\"", "'", "\xC3\xA9", "{", "[", "0", ".", "~", "\r", "\x01", "!", "&",
       "*", "%", "@", "`", "|", ">", "?", ",", "a", "x", "null", "true", "1", "e", "---", "...", "\\", "\xE2\x80\xA8"};
-  std::uint64_t state = 0x9E3779B97F4A7C15ull;
-  auto next = [&] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
-  auto text = [&] {
-    std::string t;
-    std::size_t n = next() % 8;
-    for (std::size_t i = 0; i < n; ++i) t += kAlphabet[next() % std::size(kAlphabet)];
-    return t;
-  };
+  test_support::RandomTexts texts(0x9E3779B97F4A7C15ull, kAlphabet, 8);
+  auto text = [&] { return texts.next(); };
   for (int round = 0; round < 3000; ++round) {
     Frontmatter fm;
     fm.model = text();

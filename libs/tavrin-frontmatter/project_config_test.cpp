@@ -1,4 +1,5 @@
 #include "tavrin-frontmatter/project_config.hpp"
+#include "tavrin-frontmatter/random_texts_test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -68,19 +69,8 @@ TEST(ProjectConfigWriter, QuotesAndEscapesTexts) {
 TEST(ProjectConfigWriter, ArbitraryTextsRoundTrip) {
   static constexpr std::string_view kAlphabet[] = {" ", ".", "\"", "'", "\\", "\n", "\t", "\r", "\x01", "\x7f",
                                                    "\xC3\xA9", "=", "#", "[", "]", "a", "-", "_", "/", "\"\"\""};
-  std::uint64_t state = 0x2545F4914F6CDD1Dull;
-  auto next = [&] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
-  auto text = [&] {
-    std::string t;
-    std::size_t n = next() % 6;
-    for (std::size_t i = 0; i < n; ++i) t += kAlphabet[next() % std::size(kAlphabet)];
-    return t;
-  };
+  test_support::RandomTexts texts(0x2545F4914F6CDD1Dull, kAlphabet, 6);
+  auto text = [&] { return texts.next(); };
   for (int round = 0; round < 2000; ++round) {
     ProjectConfig c;
     c.tmux_session = text();
