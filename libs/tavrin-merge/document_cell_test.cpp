@@ -61,7 +61,12 @@ TEST(DocumentCells, KeysAndTiling) {
       {"repeated_item_key",
        "<!-- agent:backlog -->\n- one [#a1b2]\n- two [#a1b2]\n- three [#a1b2]\n<!-- /agent:backlog -->\n",
        {"backlog:0:id:a1b2:0", "backlog:0:id:a1b2:duplicate:1:1", "backlog:0:id:a1b2:duplicate:2:2"}},
-      {"crlf_and_no_components", "plain text\r\n", {}},
+      {"crlf_with_a_component_nested_in_the_exchange",
+       "<!-- agent:exchange -->\r\nhello\r\n### Re: a (HEAD)\r\n<!-- agent:note -->\r\nn\r\n<!-- /agent:note -->\r\n"
+       "### Re: a\r\n<!-- /agent:exchange -->\r\n<!-- agent:done -->\r\n- [x] old\r\n<!-- /agent:done -->",
+       {"exchange:0:preamble:0", "exchange:0:### Re: a:1", "exchange:0:### Re: a:duplicate:1:2", "done:0:preamble:0",
+        "done:0:txt:old:1"}},
+      {"no_components", "plain text\r\n", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
