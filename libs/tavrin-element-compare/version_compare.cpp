@@ -1,6 +1,7 @@
 #include "tavrin-element-compare/version_compare.hpp"
 
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
