@@ -14,6 +14,7 @@
 
 #include "commands/records.hpp"
 #include "tavrin-base/error.hpp"
+#include "tavrin-frontmatter/value_sets.hpp"
 
 namespace tavrin::frontmatter {
 struct Config;
@@ -22,7 +23,7 @@ struct Config;
 namespace tavrin::commands::handlers {
 
 // The lint dialect level a write or stream run is held to.
-enum class LintLevel { kOff, kWarn, kStrict };
+using LintLevel = frontmatter::LintDialectMode;
 
 struct StreamOptions {
   std::string file;

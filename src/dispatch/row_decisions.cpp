@@ -1,7 +1,5 @@
 #include "dispatch/row_decisions.hpp"
 
-#include <cctype>
-
 #include "tavrin-base/utf8.hpp"
 
 namespace tavrin::commands::rows {
@@ -43,15 +41,6 @@ handlers::ResumeChoice resume_choice(bool fresh, const std::optional<std::string
     }
   }
   return choice;
-}
-
-Result<handlers::LintLevel> parse_lint_level(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower == "off") return handlers::LintLevel::kOff;
-  if (lower == "warn") return handlers::LintLevel::kWarn;
-  if (lower == "strict" || lower == "error") return handlers::LintLevel::kStrict;
-  return fail("invalid --lint value `" + std::string(text) + "` (expected off|warn|strict)");
 }
 
 std::vector<std::string> transfer_items(std::string_view items) {

@@ -22,10 +22,6 @@ handlers::ResumeChoice resume_choice(bool fresh, const std::optional<std::string
 // Surrounding white space removed.
 std::string trimmed(std::string_view text);
 
-// `--lint`: off, warn, or strict (also "error"), any letter case; the error
-// names the refused value.
-Result<handlers::LintLevel> parse_lint_level(std::string_view text);
-
 // `--items` of `transfer`: split at every comma, each piece trimmed and
 // stripped of leading '#', empty pieces kept.
 std::vector<std::string> transfer_items(std::string_view items);

@@ -16,16 +16,6 @@ TEST(RowDecisions, ResumeChoice) {
   EXPECT_EQ(id.id, "abc");
 }
 
-TEST(RowDecisions, LintLevels) {
-  EXPECT_EQ(parse_lint_level("STRICT"), handlers::LintLevel::kStrict);
-  EXPECT_EQ(parse_lint_level("error"), handlers::LintLevel::kStrict);
-  EXPECT_EQ(parse_lint_level("Warn"), handlers::LintLevel::kWarn);
-  EXPECT_EQ(parse_lint_level("off"), handlers::LintLevel::kOff);
-  auto loud = parse_lint_level("loud");
-  ASSERT_FALSE(loud.has_value());
-  EXPECT_EQ(loud.error().message(), "invalid --lint value `loud` (expected off|warn|strict)");
-}
-
 TEST(RowDecisions, SplitLists) {
   EXPECT_EQ(transfer_items("#a,b,, ##d "), (std::vector<std::string>{"a", "b", "", "d"}));
   EXPECT_EQ(callback_operations("compact,,summary"), (std::vector<std::string>{"compact", "", "summary"}));

@@ -20,6 +20,7 @@
 #include "dispatch/rows.hpp"
 #include "dispatch/row_decisions.hpp"
 #include "tavrin-base/utf8.hpp"
+#include "tavrin-frontmatter/lint_level.hpp"
 
 namespace tavrin::commands::rows {
 
@@ -30,7 +31,7 @@ namespace {
 
 Result<std::optional<h::LintLevel>> lint_level(const std::optional<std::string>& lint) {
   if (!lint) return std::optional<h::LintLevel>();
-  h::LintLevel level = TAVRIN_TRY(parse_lint_level(*lint));
+  h::LintLevel level = TAVRIN_TRY(frontmatter::lint_level_parse(*lint));
   return std::optional<h::LintLevel>(level);
 }
 
