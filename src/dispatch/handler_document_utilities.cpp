@@ -80,10 +80,6 @@ Status convert_command(const Convert&) {
   return std::unexpected(not_available_here());
 }
 
-Status mode_command(const std::string&, const std::optional<std::string>&) {
-  return std::unexpected(not_available_here());
-}
-
 Status autoclaim_command() {
   return std::unexpected(not_available_here());
 }
