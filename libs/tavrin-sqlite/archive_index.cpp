@@ -14,6 +14,7 @@
 #include "tavrin-base/utf8.hpp"
 #include "tavrin-base/white_space.hpp"
 #include "tavrin-document-io/path_text.hpp"
+#include "tavrin-document/compact_timestamp.hpp"
 
 namespace tavrin::sqlite {
 
@@ -128,14 +129,6 @@ ArchiveTurn make_turn(std::string speaker, std::string_view text, std::int64_t o
   std::string trimmed(trim(text));
   std::string normalized = normalize_archive_text(trimmed);
   return ArchiveTurn{std::move(speaker), std::move(trimmed), std::move(normalized), ordinal};
-}
-
-std::string utc_compact(std::time_t now) {
-  if (now < 0) now = 0;
-  std::tm parts{};
-  gmtime_r(&now, &parts);
-  return fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-                     parts.tm_hour, parts.tm_min, parts.tm_sec);
 }
 
 std::optional<std::string> field(const ArchiveFrontmatter& frontmatter, const std::string& key) {
@@ -258,7 +251,10 @@ Status store_indexed_archive(Connection& connection, const IndexedArchive& archi
   return {};
 }
 
-std::string archive_timestamp_now() { return utc_compact(std::time(nullptr)); }
+std::string archive_timestamp_now() {
+  const std::time_t now = std::time(nullptr);
+  return document::format_utc_timestamp(now < 0 ? 0 : static_cast<std::uint64_t>(now));
+}
 
 std::string normalize_archive_text(std::string_view text) {
   std::string out;
