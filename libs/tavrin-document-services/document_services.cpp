@@ -4,6 +4,7 @@
 
 #include "tavrin-element-backlog/item_tokens.hpp"
 #include "tavrin-element-backlog/tracked_list.hpp"
+#include "tavrin-element-backlog/tracked_views.hpp"
 #include "tavrin-element-boundary/boundary.hpp"
 #include "tavrin-element/component.hpp"
 #include "tavrin-element/summaries.hpp"
@@ -76,6 +77,13 @@ TrackedListServices default_tracked_list_services() {
         return views;
       },
       [](std::string_view id) { return backlog::normalize_item_id(id); },
+  };
+}
+
+InProgressRetargeter default_in_progress_retargeter() {
+  return [](std::string_view body, const std::set<std::string>& ids) {
+    auto synced = backlog::sync_in_progress_markers(body, std::vector<std::string>(ids.begin(), ids.end()));
+    return std::pair<std::string, bool>(std::move(synced.text), synced.changed);
   };
 }
 

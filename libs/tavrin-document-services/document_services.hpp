@@ -16,6 +16,7 @@
 #include "tavrin-document/component_span.hpp"
 #include "tavrin-document/editor_patch_check.hpp"
 #include "tavrin-document/queue_head.hpp"
+#include "tavrin-document/tracked_components.hpp"
 #include "tavrin-document/tracked_items.hpp"
 
 namespace tavrin::document {
@@ -36,6 +37,9 @@ PromptLineServices default_prompt_line_services();
 
 // The backlog code's item reader and id normalization.
 TrackedListServices default_tracked_list_services();
+
+// The backlog code's in-progress marker rewrite of one tracked list.
+InProgressRetargeter default_in_progress_retargeter();
 
 // The backlog code's reader of `after=` prerequisite tokens.
 AfterTokenParser default_after_token_parser();

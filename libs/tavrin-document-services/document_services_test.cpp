@@ -6,6 +6,7 @@
 #include "tavrin-document/component_authority.hpp"
 #include "tavrin-document/queue_free_authority.hpp"
 #include "tavrin-document/status_projection.hpp"
+#include "tavrin-document/tracked_components.hpp"
 #include "tavrin-document/test_component_scanner.hpp"
 #include "tavrin-document/transient_markers.hpp"
 
@@ -146,6 +147,19 @@ TEST(DefaultNodePatchApplier, AppliesPatchesThroughTheMarkdownLayer) {
   auto missing = default_node_patch_applier()(queue, {strike});
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().message(), "node `queue:0:zz:0` was not found in component `queue`");
+}
+
+TEST(DefaultInProgressRetargeter, MovesTheMarkerToTheNamedItemsOfEveryList) {
+  const std::string doc =
+      "<!-- agent:backlog -->\n- [ ] " WIP " [#a1] old\n- [ ] [#b2] new\n<!-- /agent:backlog -->\n"
+      "<!-- agent:review -->\n- [ ] [#B2] check\n<!-- /agent:review -->\n";
+  auto moved = retarget_in_progress_markers_in_tracked_components(doc, {"b2"}, default_document_services(),
+                                                                  default_in_progress_retargeter());
+  ASSERT_TRUE(moved) << moved.error().single_line();
+  EXPECT_TRUE(moved->second);
+  EXPECT_EQ(moved->first.find(WIP " [#a1]"), std::string::npos) << moved->first;
+  EXPECT_NE(moved->first.find(WIP " [#b2] new"), std::string::npos) << moved->first;
+  EXPECT_NE(moved->first.find(WIP " [#b2] check"), std::string::npos) << moved->first;
 }
 
 TEST(DefaultAfterTokenParser, ReadsPrerequisiteIds) {
