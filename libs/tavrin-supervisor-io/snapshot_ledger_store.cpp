@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tavrin-base/fatal.hpp"
+#include "tavrin-base/utf8.hpp"
 #include "tavrin-frontmatter-io/project_root.hpp"
 #include "tavrin-json/json.hpp"
 #include "tavrin-ops-log-io/ops_log.hpp"
@@ -185,7 +186,10 @@ Result<fs::path> project_folder_of(const fs::path& document) {
 
 }  // namespace
 
-std::string serialize_ledger_fact(const document::LedgerFact& fact) {
+Result<std::string> serialize_ledger_fact(const document::LedgerFact& fact) {
+  for (const std::optional<std::string>* text : {&fact.content_hash, &fact.content})
+    if (*text && !is_valid_utf8(**text)) return fail("document text is not valid UTF-8");
+  if (!is_valid_utf8(fact.document_hash)) return fail("document hash is not valid UTF-8");
   std::string out;
   json::Writer w(out);
   w.begin_object();
@@ -232,8 +236,10 @@ Result<std::optional<document::LedgerState>> StateDbSnapshotLedger::load_ledger_
 Status StateDbSnapshotLedger::append_ledger_fact(const fs::path& document, const document::LedgerFact& fact,
                                                  std::string_view event_id) {
   fs::path folder = TAVRIN_TRY(project_folder_of(document));
+  std::string fact_json =
+      TAVRIN_TRY_CTX(serialize_ledger_fact(fact), "serialize document state event");
   sqlite::StoredFact stored{std::string(document::ledger_fact_type(fact.kind)), fact.document_hash,
-                            serialize_ledger_fact(fact)};
+                            std::move(fact_json)};
   return sqlite::append_document_state_event(folder, event_id, stored);
 }
 

@@ -21,8 +21,10 @@
 namespace tavrin::supervisor {
 
 // The fact as the event payload carries it: {"type":…,"document_hash":…,
-// "generation":…[,"content_hash":…,"content":…]}, compact.
-std::string serialize_ledger_fact(const document::LedgerFact& fact);
+// "generation":…[,"content_hash":…,"content":…]}, compact. Text that is not
+// valid UTF-8 is refused: stored, it would make every later read of the
+// document's events fail.
+Result<std::string> serialize_ledger_fact(const document::LedgerFact& fact);
 
 // Folds a document's event rows (in log order) into the ledger's view. A row
 // whose payload is not a state event ends the fold with

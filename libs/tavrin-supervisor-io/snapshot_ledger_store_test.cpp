@@ -126,6 +126,15 @@ TEST_F(StateDbSnapshotLedgerTest, AnIdenticalFactAtTheSameGenerationIsStoredOnce
   EXPECT_EQ(rows().size(), 1u);
 }
 
+TEST_F(StateDbSnapshotLedgerTest, TextThatIsNotUtf8IsRefusedAndTheLogStaysReadable) {
+  ASSERT_TRUE(document::document_baseline_checkpoint(ledger_, doc_, "good"));
+  auto refused = document::record_snapshot_in_ledger(ledger_, doc_, std::string("bad \xff byte"));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "serialize document state event");
+  EXPECT_EQ(rows().size(), 1u);
+  EXPECT_EQ(*document::load_ledger_snapshot(ledger_, doc_), std::optional<std::string>("good"));
+}
+
 // Rows written by other appenders, arranged directly in the log.
 void insert_row(const fs::path& root, const std::string& event_id, const std::string& hash, const std::string& type,
                 const std::string& payload) {
