@@ -4,29 +4,14 @@
 #include <vector>
 
 #include "tavrin-base/file_io.hpp"
+#include "tavrin-base/text_lines.hpp"
+#include "tavrin-base/white_space.hpp"
 #include "tavrin-document-io/document_paths.hpp"
 
 namespace fs = std::filesystem;
 
 namespace tavrin::controller {
 namespace {
-
-// True when the manifest names this project: "project(tavrin" followed by
-// white space or ")", so "project(tavrin-tools" does not count.
-bool manifest_names_tavrin(const fs::path& folder) {
-  auto text = read_file(folder / kBuildManifestName);
-  if (!text) return false;
-  std::string_view rest = *text;
-  while (true) {
-    std::size_t at = rest.find(kBuildManifestProject);
-    if (at == std::string_view::npos) return false;
-    rest.remove_prefix(at + kBuildManifestProject.size());
-    if (!rest.empty() && (rest.front() == ')' || rest.front() == ' ' || rest.front() == '\t' ||
-                          rest.front() == '\n' || rest.front() == '\r')) {
-      return true;
-    }
-  }
-}
 
 std::vector<std::string> components(const fs::path& path) {
   std::vector<std::string> out;
@@ -51,6 +36,18 @@ bool is_tavrin_task(const std::vector<std::string>& relative) {
 
 }  // namespace
 
+bool manifest_declares_tavrin(const fs::path& folder) {
+  auto text = read_file(folder / kBuildManifestName);
+  if (!text) return false;
+  for (std::string_view line : split_at_line_feeds(*text)) {
+    line = trim_white_space(line);
+    if (!line.starts_with(kBuildManifestProject)) continue;
+    line.remove_prefix(kBuildManifestProject.size());
+    if (line.empty() || line.front() == ')' || line.front() == ' ' || line.front() == '\t') return true;
+  }
+  return false;
+}
+
 std::optional<fs::path> detect_source_checkout(const fs::path& document, const DogfoodSwitchOfText& dogfood_switch) {
   std::error_code ec;
   fs::path canonical = fs::canonical(document, ec);
@@ -67,7 +64,7 @@ std::optional<fs::path> detect_source_checkout(const fs::path& document, const D
   std::vector<std::string> relative(doc_parts.begin() + static_cast<std::ptrdiff_t>(root_parts.size()), doc_parts.end());
 
   for (const fs::path& candidate : {*root, *root / "src" / "tavrin"}) {
-    if (!manifest_names_tavrin(candidate)) continue;
+    if (!manifest_declares_tavrin(candidate)) continue;
     if (dogfood == true) return candidate;
     if (candidate == *root) return candidate;  // the project is the checkout
     fs::path candidate_canonical = fs::canonical(candidate, ec);

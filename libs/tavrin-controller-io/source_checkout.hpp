@@ -16,6 +16,11 @@ namespace tavrin::controller {
 inline constexpr std::string_view kBuildManifestName = "CMakeLists.txt";
 inline constexpr std::string_view kBuildManifestProject = "project(tavrin";
 
+// Whether `<folder>/CMakeLists.txt` can be read and has a line that, trimmed,
+// declares this project: "project(tavrin" followed by white space or ")",
+// so neither "project(tavrin-tools" nor "project( tavrin)" counts.
+bool manifest_declares_tavrin(const std::filesystem::path& folder);
+
 // The document's `tavrin_dogfood` frontmatter switch (true, false or
 // absent), read from the document text by the frontmatter code.
 using DogfoodSwitchOfText = std::function<std::optional<bool>(std::string_view document_text)>;

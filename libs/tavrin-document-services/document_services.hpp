@@ -12,7 +12,12 @@
 
 #include "tavrin-base/error.hpp"
 #include "tavrin-document/commit_normalization.hpp"
+#include "tavrin-document/compact_projection.hpp"
 #include "tavrin-document/component_span.hpp"
+#include "tavrin-document/editor_patch_check.hpp"
+#include "tavrin-document/queue_head.hpp"
+#include "tavrin-document/tracked_components.hpp"
+#include "tavrin-document/tracked_items.hpp"
 
 namespace tavrin::document {
 
@@ -29,5 +34,21 @@ DocumentServices default_document_services();
 
 // The prompt-line tests and the frontmatter split used by the commit form.
 PromptLineServices default_prompt_line_services();
+
+// The backlog code's item reader and id normalization.
+TrackedListServices default_tracked_list_services();
+
+// The backlog code's in-progress marker rewrite of one tracked list.
+InProgressRetargeter default_in_progress_retargeter();
+
+// The backlog code's reader of `after=` prerequisite tokens.
+AfterTokenParser default_after_token_parser();
+
+// The Markdown layer's node-patch application.
+NodePatchApplier default_node_patch_applier();
+
+// The component model's exchange sections, response titles and summary
+// text helpers.
+ExchangeSummaryServices default_exchange_summary_services();
 
 }  // namespace tavrin::document

@@ -5,6 +5,8 @@
 #include "tavrin-document/commit_normalization.hpp"
 #include "tavrin-document/component_authority.hpp"
 #include "tavrin-document/queue_free_authority.hpp"
+#include "tavrin-document/status_projection.hpp"
+#include "tavrin-document/tracked_components.hpp"
 #include "tavrin-document/test_component_scanner.hpp"
 #include "tavrin-document/transient_markers.hpp"
 
@@ -117,6 +119,62 @@ TEST(DefaultPromptLineServices, MarksTheUsersPromptLinesInTheCommitForm) {
   const std::string committed = commit_normalize_exchange(doc, default_document_services(), default_prompt_line_services());
   EXPECT_NE(committed.find(GLYPH " please fix the build\n### Re: build"), std::string::npos) << committed;
   EXPECT_EQ(committed.find(GLYPH " Done."), std::string::npos) << committed;
+}
+
+TEST(DefaultTrackedListServices, StatusLineFollowsTheFirstOpenBacklogItem) {
+  const std::string doc =
+      "<!-- agent:status -->\nTop backlog item: #aa1. (see below)\n<!-- /agent:status -->\n"
+      "<!-- agent:backlog -->\n- [x] [#aa1] shipped\n- [ ] [#BB2] next\n<!-- /agent:backlog -->\n";
+  auto projected = status_projection(doc, default_document_services(), default_tracked_list_services());
+  ASSERT_TRUE(projected) << projected.error().single_line();
+  ASSERT_TRUE(*projected);
+  EXPECT_NE((*projected)->find("Top backlog item: #bb2. (see below)\n"), std::string::npos) << **projected;
+  EXPECT_EQ(*status_projection(**projected, default_document_services(), default_tracked_list_services()),
+            std::nullopt);
+  EXPECT_EQ(default_tracked_list_services().normalize_item_id(" ##Ab1 "), "ab1");
+}
+
+TEST(DefaultNodePatchApplier, AppliesPatchesThroughTheMarkdownLayer) {
+  const std::string queue = "<!-- agent:queue -->\n~~~prompt\n[#p] do it\n~~~\n<!-- /agent:queue -->\n";
+  NodePatch strike;
+  strike.op = NodePatchOp::Strike;
+  strike.component = "queue";
+  strike.node_key = "queue:0:p:0";
+  auto applied = default_node_patch_applier()(queue, {strike});
+  ASSERT_TRUE(applied) << applied.error().single_line();
+  EXPECT_EQ(*applied, "<!-- agent:queue -->\n~~~done\n[#p] do it\n~~~\n<!-- /agent:queue -->\n");
+  strike.node_key = "queue:0:zz:0";
+  auto missing = default_node_patch_applier()(queue, {strike});
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message(), "node `queue:0:zz:0` was not found in component `queue`");
+}
+
+TEST(DefaultInProgressRetargeter, MovesTheMarkerToTheNamedItemsOfEveryList) {
+  const std::string doc =
+      "<!-- agent:backlog -->\n- [ ] " WIP " [#a1] old\n- [ ] [#b2] new\n<!-- /agent:backlog -->\n"
+      "<!-- agent:review -->\n- [ ] [#B2] check\n<!-- /agent:review -->\n";
+  auto moved = retarget_in_progress_markers_in_tracked_components(doc, {"b2"}, default_document_services(),
+                                                                  default_in_progress_retargeter());
+  ASSERT_TRUE(moved) << moved.error().single_line();
+  EXPECT_TRUE(moved->second);
+  EXPECT_EQ(moved->first.find(WIP " [#a1]"), std::string::npos) << moved->first;
+  EXPECT_NE(moved->first.find(WIP " [#b2] new"), std::string::npos) << moved->first;
+  EXPECT_NE(moved->first.find(WIP " [#b2] check"), std::string::npos) << moved->first;
+}
+
+TEST(DefaultAfterTokenParser, ReadsPrerequisiteIds) {
+  EXPECT_EQ(default_after_token_parser()("run it after=[#AB12],cd34"), (std::vector<std::string>{"ab12", "cd34"}));
+}
+
+TEST(DefaultExchangeSummaryServices, SummarizesTopicsAndTheTrailingPrompt) {
+  const std::string doc =
+      "<!-- agent:exchange -->\nintro line\n### Re: First topic (HEAD)\nbody\n## Re: Second \xe2\x80\x94 detail\n"
+      "more\n<!-- agent:boundary:0123abcd -->\n  next   question  \n<!-- /agent:exchange -->\n";
+  const std::string summary =
+      build_compaction_summary(doc, "archive/a.md", default_document_services(), default_exchange_summary_services());
+  EXPECT_NE(summary.find("- Archived 2 response topic(s): First topic; Second\n"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("- Prior summary/context: intro line\n"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("- Trailing prompt/context: next question\n"), std::string::npos) << summary;
 }
 
 }  // namespace

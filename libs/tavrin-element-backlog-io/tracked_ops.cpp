@@ -4,11 +4,12 @@
 #include <chrono>
 
 #include "tavrin-base/file_io.hpp"
+#include "tavrin-document-services/document_services.hpp"
+#include "tavrin-document/status_projection.hpp"
 #include "tavrin-element-backlog-io/backlog_effects.hpp"
 #include "tavrin-element-backlog-io/done_archive.hpp"
 #include "tavrin-element-backlog/explicit_ids.hpp"
 #include "tavrin-element-backlog/gate_verify.hpp"
-#include "tavrin-element-backlog/status_line.hpp"
 #include "tavrin-element-backlog/text_scan.hpp"
 #include "tavrin-element-done/done_entry.hpp"
 #include "tavrin-element-review/review.hpp"
@@ -201,7 +202,8 @@ Status reap_tracked_items(const path& document, bool icebox, const CommandOutput
     if (*archived) text = std::move(**archived);
   }
   if (!icebox) {
-    auto refreshed = TAVRIN_TRY(status_projection(text));
+    auto refreshed = TAVRIN_TRY(document::status_projection(text, document::default_document_services(),
+                                                             document::default_tracked_list_services()));
     if (refreshed) text = std::move(*refreshed);
   }
   TAVRIN_TRY(backlog_effects_write(document, list.text, text));

@@ -1,0 +1,55 @@
+#pragma once
+// The snapshot ledger kept in the project's state-event log: its four facts
+// are written as state events of `.tavrin/state.db` and read back by folding
+// the document's events in log order.
+//
+// Only the ledger's facts are decoded here; the payloads of every other fact
+// are checked for their envelope and type name and otherwise left alone.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tavrin-base/error.hpp"
+#include "tavrin-document-io/snapshot_ledger_io.hpp"
+#include "tavrin-document/snapshot_ledger.hpp"
+#include "tavrin-sqlite/state_events.hpp"
+
+namespace tavrin::supervisor {
+
+// The fact as the event payload carries it: {"type":…,"document_hash":…,
+// "generation":…[,"content_hash":…,"content":…]}, compact. Text that is not
+// valid UTF-8 is refused: stored, it would make every later read of the
+// document's events fail.
+Result<std::string> serialize_ledger_fact(const document::LedgerFact& fact);
+
+// Folds a document's event rows (in log order) into the ledger's view. A row
+// whose payload is not a state event ends the fold with
+// "parse state event <event_id>".
+Result<document::LedgerState> fold_ledger_events(const std::vector<sqlite::StateEventRow>& rows);
+
+// Replaces secret-shaped substrings with redaction markers.
+using SecretRedactor = std::function<std::string(std::string_view text)>;
+
+// The ledger's backend over the state database of the document's project
+// (its `.tavrin` root, or the document's own folder outside every project),
+// the operations log, and the redaction the caller hands in.
+class StateDbSnapshotLedger final : public document::SnapshotLedgerBackend {
+ public:
+  explicit StateDbSnapshotLedger(SecretRedactor redactor);
+
+  Result<std::optional<document::LedgerState>> load_ledger_state(const std::filesystem::path& document,
+                                                                 std::string_view document_hash) override;
+  Status append_ledger_fact(const std::filesystem::path& document, const document::LedgerFact& fact,
+                            std::string_view event_id) override;
+  std::string redact_secrets(std::string_view text) override;
+  void append_ops_log_line(const std::filesystem::path& document, std::string_view line) override;
+
+ private:
+  SecretRedactor redactor_;
+};
+
+}  // namespace tavrin::supervisor
