@@ -5,6 +5,7 @@
 #include "tavrin-element-backlog/item_ids.hpp"
 #include "tavrin-element-backlog/tracked_list.hpp"
 #include "tavrin-element-backlog/tracked_views.hpp"
+#include "tavrin-element/builtin_components.hpp"
 #include "tavrin-element/code_ranges.hpp"
 
 namespace tavrin::backlog {
@@ -33,10 +34,6 @@ bool overlaps_any(const Line& line, const std::vector<element::ByteRange>& range
   return false;
 }
 
-bool is_list_name(std::string_view name) {
-  return name == "review" || name == "icebox" || name == "backlog" || name == "pending";
-}
-
 }  // namespace
 
 Result<BacklogShadowAudit> audit_backlog_shadow_items(std::string_view document_text) {
@@ -55,7 +52,7 @@ Result<BacklogShadowAudit> audit_backlog_shadow_items(std::string_view document_
     if (!item.id.empty() && item.state != ItemState::Done) live_open.insert(item.id);
   std::vector<element::ByteRange> excluded;
   for (const auto& component : components)
-    if (is_list_name(component.name) || component.name == "queue" || component.name == "exchange")
+    if (element::is_tracked_list_name(component.name) || component.name == "queue" || component.name == "exchange")
       excluded.push_back({component.open_start, component.close_end});
   const auto code = element::find_code_ranges(document_text);
   std::unordered_set<std::string> seen;
@@ -97,7 +94,7 @@ Result<std::vector<ReplayFinding>> audit_backlog_replay(std::string_view current
   for (const auto& component : components) {
     if (component.name == "done") {
       for (const auto& id : collect_bracket_ids(component.content(current))) present.insert(id);
-    } else if (is_list_name(component.name)) {
+    } else if (element::is_tracked_list_name(component.name)) {
       lists.push_back({component.open_start, component.close_end});
       for (const auto& item : tracked_items_with_text(component.content(current)).items)
         if (!item.id.empty()) present.insert(item.id);
@@ -124,7 +121,7 @@ std::vector<MalformedTrackedLine> find_malformed_tracked_lines(std::string_view 
                                                                const std::vector<element::Component>& components) {
   std::vector<MalformedTrackedLine> out;
   for (const auto& component : components) {
-    if (!is_list_name(component.name)) continue;
+    if (!element::is_tracked_list_name(component.name)) continue;
     const std::string_view content = component.content(document_text);
     std::size_t cursor = 0;
     while (auto stray = next_stray_task_line(content, cursor))

@@ -6,14 +6,11 @@
 #include "tavrin-element-backlog/item_ids.hpp"
 #include "tavrin-element-backlog/item_tokens.hpp"
 #include "tavrin-element-backlog/text_scan.hpp"
+#include "tavrin-element/builtin_components.hpp"
 #include "tavrin-element/component.hpp"
 
 namespace tavrin::backlog {
 namespace {
-
-bool is_tracked_list_name(std::string_view name) {
-  return name == "review" || name == "icebox" || name == "backlog" || name == "pending";
-}
 
 std::vector<element::Component> components_or_empty(std::string_view text) {
   auto components = element::parse_components(text);
@@ -313,7 +310,7 @@ std::vector<std::string> trim_blank_edge_lines(std::vector<std::string> lines) {
 std::vector<TrackedItem> active_tracked_items(std::string_view document_text) {
   std::vector<TrackedItem> items;
   for (const auto& component : components_or_empty(document_text)) {
-    if (!is_tracked_list_name(component.name)) continue;
+    if (!element::is_tracked_list_name(component.name)) continue;
     for (auto& item : tracked_items_with_text(component.content(document_text)).items)
       if (item.state != ItemState::Done) items.push_back(std::move(item));
   }
@@ -360,7 +357,7 @@ std::vector<ContinuationModeItem> queue_continuation_mode_items(std::string_view
 std::vector<TrackedItem> completed_tracked_items(std::string_view document_text) {
   std::vector<TrackedItem> items;
   for (const auto& component : components_or_empty(document_text)) {
-    if (!is_tracked_list_name(component.name)) continue;
+    if (!element::is_tracked_list_name(component.name)) continue;
     for (auto& item : done_tracked_items(component.content(document_text))) items.push_back(std::move(item));
   }
   return items;

@@ -25,6 +25,10 @@ const BuiltinComponentSpec* builtin_component_spec(std::string_view name) {
   return nullptr;
 }
 
+bool is_tracked_list_name(std::string_view name) {
+  return name == "backlog" || name == "pending" || name == "review" || name == "icebox";
+}
+
 std::span<const BuiltinComponentSpec> builtin_component_specs() { return kBuiltins; }
 
 }  // namespace tavrin::element

@@ -15,6 +15,10 @@ struct BuiltinComponentSpec {
 // The entry whose name or alias equals `name` (byte for byte), or nullptr.
 const BuiltinComponentSpec* builtin_component_spec(std::string_view name);
 
+// True for the components that hold tracked-work items: "backlog" (and its
+// alias "pending"), "review" and "icebox".
+bool is_tracked_list_name(std::string_view name);
+
 // All entries, in table order.
 std::span<const BuiltinComponentSpec> builtin_component_specs();
 
