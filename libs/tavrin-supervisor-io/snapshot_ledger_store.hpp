@@ -16,6 +16,7 @@
 #include "tavrin-base/error.hpp"
 #include "tavrin-document-io/snapshot_ledger_io.hpp"
 #include "tavrin-document/snapshot_ledger.hpp"
+#include "tavrin-secret-redact/secret_redact.hpp"
 #include "tavrin-sqlite/state_events.hpp"
 
 namespace tavrin::supervisor {
@@ -36,10 +37,11 @@ using SecretRedactor = std::function<std::string(std::string_view text)>;
 
 // The ledger's backend over the state database of the document's project
 // (its `.tavrin` root, or the document's own folder outside every project),
-// the operations log, and the redaction the caller hands in.
+// the operations log, and the system's secret redaction (a test may hand in
+// another redactor).
 class StateDbSnapshotLedger final : public document::SnapshotLedgerBackend {
  public:
-  explicit StateDbSnapshotLedger(SecretRedactor redactor);
+  explicit StateDbSnapshotLedger(SecretRedactor redactor = redact::redact_secrets);
 
   Result<std::optional<document::LedgerState>> load_ledger_state(const std::filesystem::path& document,
                                                                  std::string_view document_hash) override;

@@ -16,13 +16,6 @@ namespace {
 
 using document::LedgerFactKind;
 
-std::string redact_test_token(std::string_view text) {
-  std::string out(text);
-  for (auto at = out.find("sk-SECRET"); at != std::string::npos; at = out.find("sk-SECRET"))
-    out.replace(at, 9, "[REDACTED_TEST]");
-  return out;
-}
-
 class StateDbSnapshotLedgerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,7 +43,7 @@ class StateDbSnapshotLedgerTest : public ::testing::Test {
 
   fs::path root_, doc_;
   std::string hash_;
-  StateDbSnapshotLedger ledger_{redact_test_token};
+  StateDbSnapshotLedger ledger_;
 };
 
 TEST_F(StateDbSnapshotLedgerTest, NoDatabaseReadsAsNoneAndCreatesNothing) {
@@ -94,16 +87,16 @@ TEST_F(StateDbSnapshotLedgerTest, BaselineIsStoredAsAnEventAndReadBack) {
 TEST_F(StateDbSnapshotLedgerTest, UndoCheckpointsFoldInLogOrderAndStoreRedactedText) {
   ASSERT_TRUE(document::record_snapshot_in_ledger(ledger_, doc_, "first"));
   ASSERT_TRUE(document::document_baseline_checkpoint(ledger_, doc_, "base"));
-  ASSERT_TRUE(document::record_snapshot_in_ledger(ledger_, doc_, "key sk-SECRET here"));
+  ASSERT_TRUE(document::record_snapshot_in_ledger(ledger_, doc_, "key OPENAI_API_KEY=hunter2 here"));
 
   auto folded = state();
   ASSERT_TRUE(folded) << folded.error().single_line();
   ASSERT_TRUE(*folded && (*folded)->undo);
-  EXPECT_EQ((*folded)->undo->content, "key [REDACTED_TEST] here");
-  EXPECT_EQ((*folded)->undo->content_hash, hash::sha256_hex("key [REDACTED_TEST] here"));
+  EXPECT_EQ((*folded)->undo->content, "key OPENAI_API_KEY=[REDACTED] here");
+  EXPECT_EQ((*folded)->undo->content_hash, hash::sha256_hex("key OPENAI_API_KEY=[REDACTED] here"));
   EXPECT_EQ((*folded)->undo_generation, 2u);
   EXPECT_EQ((*folded)->baseline_generation, 1u);
-  for (const auto& row : rows()) EXPECT_EQ(row.payload_json.find("sk-SECRET"), std::string::npos);
+  for (const auto& row : rows()) EXPECT_EQ(row.payload_json.find("hunter2"), std::string::npos);
 
   // Spending the checkpoint leaves no undo content; the next one counts on.
   ASSERT_TRUE(document::clear_undo_checkpoint(ledger_, doc_));
