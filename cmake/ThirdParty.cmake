@@ -41,6 +41,13 @@ foreach(_target PkgConfig::YAML PkgConfig::RE2 PkgConfig::ZSTD PkgConfig::UTF8PR
   tavrin_prefer_static(${_target})
 endforeach()
 
+# cmark-gfm's pkg-config file also names its extensions library, which the
+# Debian package ships without a development link; only the core is needed,
+# and its archive is preferred so the executable loads one library less.
+find_library(TAVRIN_CMARK_GFM_LIBRARY NAMES libcmark-gfm.a cmark-gfm REQUIRED)
+add_library(cmark-gfm-core INTERFACE)
+target_link_libraries(cmark-gfm-core INTERFACE "${TAVRIN_CMARK_GFM_LIBRARY}")
+
 # Third-party C code is always optimised and never sanitized or warned about.
 function(tavrin_third_party target)
   target_compile_options(${target} PRIVATE -O2 -w)

@@ -10,7 +10,7 @@ namespace {
 
 // The commands whose rows do their whole work in this build.
 constexpr std::string_view kAvailable[] = {"claims", "lib-path", "outline", "archive-index", "archive-search",
-                                            "session", "session set", "resolve-gate", "mode"};
+                                            "session", "session set", "resolve-gate", "mode", "convert"};
 // Groups every nested command of which is answered.
 constexpr std::string_view kAvailableGroups[] = {"backlog", "icebox", "review"};
 

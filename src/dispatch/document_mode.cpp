@@ -1,13 +1,11 @@
 // `tavrin mode FILE [--set MODE]`: shows a document's effective format and
 // write strategy, or sets both in its frontmatter without touching the body.
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
+#include "dispatch/document_text.hpp"
 #include "dispatch/handler_document_utilities.hpp"
-#include "tavrin-base/file_io.hpp"
+#include "dispatch/output.hpp"
 #include "tavrin-frontmatter/frontmatter.hpp"
 #include "tavrin-frontmatter/frontmatter_setters.hpp"
 
@@ -15,32 +13,13 @@ namespace tavrin::commands::handlers {
 namespace {
 
 namespace fm = tavrin::frontmatter;
-
-// The document as it stands and its replacement. No document can be held by
-// an editor or a session's write queue in this build (nothing that opens
-// one is available), so the file on disk is the current text and an atomic
-// replacement is the whole write. Both go through the realtime document
-// layer once it exists.
-Result<std::string> resolve_current_document(const std::string& file, std::string_view label) {
-  auto text = read_file(file);
-  if (!text)
-    return fail(std::move(text).error().context(std::string(label) + ": failed to resolve current document " + file));
-  return text;
-}
-
-Status serialized_atomic_write(const std::string& file, std::string_view text) {
-  return write_state_file_atomically(file, text);
-}
-
-std::string_view format_shown(bool is_template) { return is_template ? "template" : "inline"; }
-
-void to_stream(std::FILE* stream, const std::string& line) { std::fwrite(line.data(), 1, line.size(), stream); }
+using rows::print_line;
+using rows::print_notice;
 
 }  // namespace
 
 Status mode_command(const std::string& file, const std::optional<std::string>& set) {
-  std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::status(file, ec)) || ec) return fail("file not found: " + file);
+  TAVRIN_TRY(require_existing_file(file));
   auto text = resolve_current_document(file, "mode_command_document");
   if (!text) return fail(std::move(text).error().context("failed to resolve " + file));
   auto parsed = TAVRIN_TRY(fm::parse_document_frontmatter(*text));
@@ -57,18 +36,18 @@ Status mode_command(const std::string& file, const std::optional<std::string>& s
     auto updated = TAVRIN_TRY(fm::set_frontmatter_format_and_write(*text, format, fm::TavrinWrite::Crdt));
     if (auto written = serialized_atomic_write(file, updated); !written)
       return fail(std::move(written).error().context("failed to write " + file));
-    to_stream(stderr, "set tavrin_format=" + std::string(format_shown(format == fm::TavrinFormat::Template)) +
-                          ", tavrin_write=crdt in " + file + "\n");
+    print_notice("set tavrin_format=" + std::string(format_shown(format == fm::TavrinFormat::Template)) +
+                 ", tavrin_write=crdt in " + file);
     return {};
   }
 
   const auto& record = parsed.frontmatter;
   const fm::TavrinWrite write = record.tavrin_write.value_or(fm::TavrinWrite::Crdt);
-  to_stream(stdout, "format: " + std::string(format_shown(fm::frontmatter_is_template_format(record))) + "\nwrite: " +
-                        std::string(fm::word(write)) + "\n");
+  print_line("format: " + std::string(format_shown(fm::frontmatter_is_template_format(record))));
+  print_line("write: " + std::string(fm::word(write)));
   if (record.tavrin_mode)
-    to_stream(stderr, "note: deprecated tavrin_mode=" + *record.tavrin_mode +
-                          " is present; migrate to tavrin_format + tavrin_write\n");
+    print_notice("note: deprecated tavrin_mode=" + *record.tavrin_mode +
+                 " is present; migrate to tavrin_format + tavrin_write");
   return {};
 }
 

@@ -76,10 +76,6 @@ Status read_command(const std::string&, const std::optional<std::string>&) {
   return std::unexpected(not_available_here());
 }
 
-Status convert_command(const Convert&) {
-  return std::unexpected(not_available_here());
-}
-
 Status autoclaim_command() {
   return std::unexpected(not_available_here());
 }

@@ -1,0 +1,29 @@
+#include "dispatch/document_text.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+#include "tavrin-base/file_io.hpp"
+
+namespace tavrin::commands::handlers {
+
+Result<std::string> resolve_current_document(const std::string& file, std::string_view label) {
+  auto text = read_file(file);
+  if (!text)
+    return fail(std::move(text).error().context(std::string(label) + ": failed to resolve current document " + file));
+  return text;
+}
+
+Status serialized_atomic_write(const std::string& file, std::string_view text) {
+  return write_state_file_atomically(file, text);
+}
+
+Status require_existing_file(const std::string& file) {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::status(file, ec)) || ec) return fail("file not found: " + file);
+  return {};
+}
+
+std::string_view format_shown(bool is_template) { return is_template ? "template" : "inline"; }
+
+}  // namespace tavrin::commands::handlers
