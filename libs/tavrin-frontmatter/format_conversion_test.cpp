@@ -22,6 +22,21 @@ TEST(BodyConversion, ToAppendAndBack) {
   EXPECT_EQ(body_to_append(body_to_template(append)), append);
 }
 
+TEST(BodyConversion, BlankLineAfterTheExchangeHeading) {
+  struct Case {
+    const char* name;
+    std::string_view body;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"dropped through marker lines", "## Exchange\n<!-- agent:exchange -->\n\nbody\n", "body\n"},
+      {"only the first blank line goes", "## Exchange\n\n\nbody\n", "\nbody\n"},
+      {"a text line ends the claim", "## Exchange\ntext\n\nmore\n", "text\n\nmore\n"},
+      {"indented heading line is still dropped", "  ## Exchange  \n\nbody\n", "body\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(body_to_append(c.body), c.expected) << c.name;
+}
+
 TEST(ConvertCommand, Plans) {
   const std::string append_doc = "---\ntavrin_mode: append\n---\n## User\nhi\n";
   auto to_template = plan_convert(append_doc, "d.md", std::nullopt, std::nullopt, std::nullopt);

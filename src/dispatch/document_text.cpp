@@ -24,6 +24,4 @@ Status require_existing_file(const std::string& file) {
   return {};
 }
 
-std::string_view format_shown(bool is_template) { return is_template ? "template" : "inline"; }
-
 }  // namespace tavrin::commands::handlers

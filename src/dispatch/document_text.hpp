@@ -22,7 +22,4 @@ Status serialized_atomic_write(const std::string& file, std::string_view text);
 // "file not found: <file>" unless the file's metadata can be read.
 Status require_existing_file(const std::string& file);
 
-// The format as the utilities show it: "template" or "inline".
-std::string_view format_shown(bool is_template);
-
 }  // namespace tavrin::commands::handlers
