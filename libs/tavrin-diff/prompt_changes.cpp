@@ -125,11 +125,9 @@ bool is_exchange_heading_line(std::string_view line) {
 std::vector<PromptChange> collect_change_blocks(std::string_view diff_text) {
   std::vector<PromptChange> records;
   if (auto annotated = annotate_diff_authorship(diff_text)) records = classify_added_blocks(*annotated, true);
-  const auto initial = records.size();
-  std::vector<PromptChange> appended;
   for (auto& block : added_request_blocks(diff_text)) {
     bool drop = false;
-    for (std::size_t k = 0; k < initial && !drop; ++k) {
+    for (std::size_t k = 0; k < records.size() && !drop; ++k) {
       const auto& r = records[k];
       if (r.text == block) {
         drop = true;
@@ -140,9 +138,8 @@ std::vector<PromptChange> collect_change_blocks(std::string_view diff_text) {
         drop = contains && request_is_answered(r.text);
       }
     }
-    if (!drop) appended.push_back({std::move(block), PromptChangeKind::PromptTarget});
+    if (!drop) records.push_back({std::move(block), PromptChangeKind::PromptTarget});
   }
-  for (auto& change : appended) records.push_back(std::move(change));
   return records;
 }
 

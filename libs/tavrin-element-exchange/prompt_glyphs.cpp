@@ -10,11 +10,11 @@
 #include "tavrin-diff/prompt_text_lines.hpp"
 #include "tavrin-diff/unified_diff.hpp"
 #include "tavrin-element-exchange/prompt_markers.hpp"
+#include "tavrin-element/exchange_compare.hpp"
 #include "tavrin-element/exchange_lines.hpp"
 #include "tavrin-element/splice.hpp"
 #include "tavrin-markdown-ast/white_space.hpp"
 #include "tavrin-prompt-lines/prompt_lines.hpp"
-#include "tavrin-template/boundary_lines.hpp"
 
 namespace tavrin::element_exchange {
 
@@ -176,14 +176,7 @@ std::optional<std::string> rewrite_head(std::string_view head, const LineSet& ca
 }  // namespace
 
 std::string strip_boundary_lines_keep_end(std::string_view text) {
-  std::string out;
-  template_::LineCursor cursor{text};
-  bool first = true;
-  while (auto line = template_::next_line_without_boundary_marker(cursor)) {
-    if (!first) out.push_back('\n');
-    out.append(*line);
-    first = false;
-  }
+  auto out = element::strip_boundary_lines(text);
   if (text.ends_with('\n') && !out.empty()) out.push_back('\n');
   return out;
 }
