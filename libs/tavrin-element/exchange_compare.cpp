@@ -4,6 +4,7 @@
 
 #include "tavrin-element/exchange_lines.hpp"
 #include "tavrin-markdown-ast/white_space.hpp"
+#include "tavrin-template/boundary_lines.hpp"
 
 namespace tavrin::element {
 
@@ -20,11 +21,11 @@ std::string_view glyph_rest_or_self(std::string_view t, bool& glyphed) {
 
 std::string strip_boundary_lines(std::string_view text) {
   std::string out;
+  template_::LineCursor cursor{text};
   bool first = true;
-  for (auto line : exchange_text_lines(text)) {
-    if (is_boundary_marker_line(ws::trim_white_space(line))) continue;
+  while (auto line = template_::next_line_without_boundary_marker(cursor)) {
     if (!first) out.push_back('\n');
-    out.append(line);
+    out.append(*line);
     first = false;
   }
   return out;

@@ -1,8 +1,8 @@
-#include "tavrin-element/prompt_target.hpp"
+#include "tavrin-element-exchange/prompt_target.hpp"
 
 #include <gtest/gtest.h>
 
-namespace tavrin::element {
+namespace tavrin::element_exchange {
 namespace {
 
 std::filesystem::path lexical(const std::filesystem::path& p) { return p.lexically_normal(); }
@@ -27,15 +27,17 @@ TEST(PromptTextForDocument, Table) {
   for (const auto& c : cases) EXPECT_EQ(prompt_text_for_document(doc, c.prompt, lexical), c.expected) << c.prompt;
 }
 
-TEST(PromptCommandWords, Forms) {
-  using K = PromptCommand::Kind;
-  EXPECT_EQ(prompt_command_words({"/tavrin"}), std::nullopt);
-  EXPECT_EQ(prompt_command_words({"run", "x"}), std::nullopt);
-  EXPECT_EQ(prompt_command_words({"tavrin", "compact", "exchange", "a.md"}), (PromptCommand{K::CompactExchange, "a.md"}));
-  EXPECT_EQ(prompt_command_words({"tavrin", "compact", "a.md"}), (PromptCommand{K::Compact, "a.md"}));
-  EXPECT_EQ(prompt_command_words({"tavrin", "compact"}), (PromptCommand{K::Plain, "compact"}));
-  EXPECT_EQ(prompt_command_words({"tavrin", "a.md", "words"}), (PromptCommand{K::Plain, "a.md"}));
+TEST(BugTagTexts, EditsFirstThenTargetsThenTheTag) {
+  using K = diff::PromptChangeKind;
+  const std::vector<std::string> tagged{"the parser drops lines #tavrin-bug"};
+  const std::vector<diff::ClassifiedBlock> changes{
+      {"- first target", K::PromptTarget}, {"- edit one\n- edit two", K::ContentEdit}, {"rec", K::RecoveryArtifact}};
+  EXPECT_EQ(bug_tag_texts({"no tag here"}, changes), std::vector<std::string>{});
+  EXPECT_EQ(bug_tag_texts(tagged, changes), (std::vector<std::string>{"edit one", "edit two"}));
+  EXPECT_EQ(bug_tag_texts(tagged, {changes[0], changes[2]}), std::vector<std::string>{"first target"});
+  EXPECT_EQ(bug_tag_texts(tagged, {{"#tavrin-bug", K::PromptTarget}, changes[2]}),
+            std::vector<std::string>{"#tavrin-bug"});
 }
 
 }  // namespace
-}  // namespace tavrin::element
+}  // namespace tavrin::element_exchange

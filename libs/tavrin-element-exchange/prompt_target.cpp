@@ -1,9 +1,10 @@
-#include "tavrin-element/prompt_target.hpp"
+#include "tavrin-element-exchange/prompt_target.hpp"
 
+#include "tavrin-diff/prompt_text_lines.hpp"
 #include "tavrin-element/exchange_lines.hpp"
 #include "tavrin-markdown-ast/white_space.hpp"
 
-namespace tavrin::element {
+namespace tavrin::element_exchange {
 
 namespace ws = tavrin::markdown_ast;
 
@@ -24,34 +25,21 @@ std::vector<std::string_view> split_words(std::string_view text) {
 
 }  // namespace
 
-std::optional<PromptCommand> prompt_command_words(const std::vector<std::string_view>& words) {
-  if (words.size() < 2 || (words[0] != "/tavrin" && words[0] != "tavrin")) return std::nullopt;
-  if (words.size() == 2) return PromptCommand{PromptCommand::Kind::Plain, std::string(words[1])};
-  if (words[1] == "claim") return PromptCommand{PromptCommand::Kind::Claim, std::string(words[2])};
-  if (words[1] == "compact") {
-    if (words.size() >= 4 && words[2] == "exchange") {
-      return PromptCommand{PromptCommand::Kind::CompactExchange, std::string(words[3])};
-    }
-    return PromptCommand{PromptCommand::Kind::Compact, std::string(words[2])};
-  }
-  return PromptCommand{PromptCommand::Kind::Plain, std::string(words[1])};
-}
-
 std::optional<std::string> prompt_text_for_document(const std::filesystem::path& document, std::string_view prompt,
                                                     const PathCanonicalizer& canonicalize) {
   auto trimmed = ws::trim_white_space(prompt);
   if (trimmed.empty()) return std::nullopt;
-  auto lines = exchange_text_lines(trimmed);
+  auto lines = element::exchange_text_lines(trimmed);
   std::size_t first = 0;
   while (first < lines.size() && ws::trim_white_space(lines[first]).empty()) ++first;
   if (first == lines.size()) return std::string(trimmed);
   auto words = split_words(lines[first]);
-  auto command = prompt_command_words(words);
+  auto command = diff::prompt_command_words(words);
   if (!command) return std::string(trimmed);
-  if (command->kind != PromptCommand::Kind::Plain) return std::nullopt;
+  if (command->kind != diff::PromptCommand::Kind::Plain) return std::nullopt;
 
   std::string command_text;
-  for (std::size_t i = 2; i < words.size(); ++i) {
+  for (std::size_t i = command->consumed; i < words.size(); ++i) {
     if (!command_text.empty()) command_text.push_back(' ');
     command_text.append(words[i]);
   }
@@ -74,4 +62,19 @@ std::optional<std::string> prompt_text_for_document(const std::filesystem::path&
   return text;
 }
 
-}  // namespace tavrin::element
+
+std::vector<std::string> bug_tag_texts(const std::vector<std::string>& prompt_texts,
+                                       const std::vector<diff::ClassifiedBlock>& changes) {
+  if (!diff::prompt_carries_bug_tag(prompt_texts)) return {};
+  for (auto kind : {diff::PromptChangeKind::ContentEdit, diff::PromptChangeKind::PromptTarget}) {
+    std::vector<std::string> texts;
+    for (const auto& change : changes) {
+      if (change.kind != kind) continue;
+      for (auto& task : diff::split_prompt_tasks(change.text)) texts.push_back(std::move(task));
+    }
+    if (!texts.empty()) return texts;
+  }
+  return {std::string(diff::kBugTag)};
+}
+
+}  // namespace tavrin::element_exchange
