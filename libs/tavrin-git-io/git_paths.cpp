@@ -1,5 +1,6 @@
 #include "tavrin-git-io/git_paths.hpp"
 
+#include <cstdint>
 #include <system_error>
 #include <vector>
 
@@ -21,27 +22,8 @@ Result<ProcessOutput> run_git(std::vector<std::string> args, const fs::path& fol
   return run_process(spec);
 }
 
-// The bytes as UTF-8, every invalid sequence replaced by U+FFFD.
-std::string decode_lossy(std::string_view bytes) {
-  if (is_valid_utf8(bytes)) return std::string(bytes);
-  std::string out;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    auto c = static_cast<unsigned char>(bytes[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (len > 0 && i + len <= bytes.size() && is_valid_utf8(bytes.substr(i, len))) {
-      out.append(bytes.substr(i, len));
-      i += len;
-    } else {
-      out.append("\xEF\xBF\xBD");
-      ++i;
-    }
-  }
-  return out;
-}
-
 std::optional<fs::path> trimmed_answer(const std::string& bytes) {
-  auto text = decode_lossy(bytes);
+  auto text = utf8_lossy(bytes);
   auto trimmed = trim_white_space(text);
   if (trimmed.empty()) return std::nullopt;
   return fs::path(std::string(trimmed));
@@ -125,21 +107,52 @@ NestedToplevel git_toplevel_for_path(const fs::path& root, const fs::path& docum
   return {root, false};
 }
 
+namespace {
+
+// `path` without the leading components of `folder` when it lies inside it.
+fs::path relative_to(const fs::path& path, const fs::path& folder) {
+  if (!path.is_absolute() || !path_is_inside(path, folder)) return path;
+  auto parts = components(path);
+  fs::path rest;
+  for (auto i = components(folder).size(); i < parts.size(); ++i) rest /= parts[i];
+  return rest;
+}
+
+}  // namespace
+
 Result<std::optional<std::string>> git_show_file_at_rev(const fs::path& document, const std::string& revision) {
   auto location = resolve_git_repo_and_path(document);
   auto top = git_toplevel_for_path(location.root, location.document).folder;
-  auto relative = location.document;
-  if (relative.is_absolute() && path_is_inside(relative, top)) {
-    auto parts = components(relative);
-    auto skip = components(top).size();
-    fs::path rest;
-    for (auto i = skip; i < parts.size(); ++i) rest /= parts[i];
-    relative = rest;
-  }
-  auto run = TAVRIN_TRY_CTX(run_git({"show", revision + ":" + decode_lossy(relative.generic_string())}, top),
+  auto relative = relative_to(location.document, top);
+  auto run = TAVRIN_TRY_CTX(run_git({"show", revision + ":" + utf8_lossy(relative.generic_string())}, top),
                             "failed to run git show");
-  if (run.exit_status != 0 || run.signaled || run.timed_out) return std::optional<std::string>();
-  return std::optional<std::string>(decode_lossy(run.stdout_text));
+  if (!run.success()) return std::optional<std::string>();
+  return std::optional<std::string>(utf8_lossy(run.stdout_text));
+}
+
+bool git_is_inside_work_tree(const fs::path& document) {
+  const fs::path folder = document.is_absolute() ? parent_or_root(document) : current_folder();
+  auto run = run_git({"rev-parse", "--is-inside-work-tree"}, folder);
+  return run && run->success();
+}
+
+Result<std::optional<std::uint64_t>> git_last_commit_time(const fs::path& document) {
+  auto location = resolve_git_repo_and_path(document);
+  auto relative = relative_to(location.document, location.root);
+  auto run = TAVRIN_TRY(run_git({"log", "-1", "--format=%ct", "--", utf8_lossy(relative.generic_string())},
+                                location.root));
+  if (!run.success()) return std::optional<std::uint64_t>();
+  std::string_view digits = trim_white_space(run.stdout_text);
+  if (digits.starts_with('+')) digits.remove_prefix(1);
+  std::uint64_t seconds = 0;
+  if (digits.empty()) return std::optional<std::uint64_t>();
+  for (char c : digits) {
+    if (c < '0' || c > '9' || seconds > (UINT64_MAX - static_cast<std::uint64_t>(c - '0')) / 10)
+      return std::optional<std::uint64_t>();
+    seconds = seconds * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (seconds == 0) return std::optional<std::uint64_t>();
+  return std::optional<std::uint64_t>(seconds);
 }
 
 }  // namespace tavrin::git

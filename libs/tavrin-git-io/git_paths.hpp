@@ -2,6 +2,7 @@
 // Which repository and work tree hold a document, and the document's text at
 // a revision. Every lookup runs git afresh (argument vectors, never a shell).
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,6 +42,15 @@ NestedToplevel git_toplevel_for_path(const std::filesystem::path& root, const st
 // no repository). Fails only when git cannot be started.
 Result<std::optional<std::string>> git_show_file_at_rev(const std::filesystem::path& document,
                                                         const std::string& revision);
+
+// Whether git, run in the document's folder (the current folder for a
+// relative path), exits cleanly for `rev-parse --is-inside-work-tree`.
+bool git_is_inside_work_tree(const std::filesystem::path& document);
+
+// Seconds since 1970 of the committer time of the newest commit that touched
+// the document; none when git fails or knows no such commit. Fails only when
+// git cannot be started.
+Result<std::optional<std::uint64_t>> git_last_commit_time(const std::filesystem::path& document);
 
 // Components equal, `/` and `\` both separating.
 bool paths_equal(const std::filesystem::path& a, const std::filesystem::path& b);

@@ -63,6 +63,25 @@ TEST_F(GitRepo, ShowFileAtRevision) {
   EXPECT_FALSE(nested.nested);
 }
 
+TEST_F(GitRepo, WorkTreeAndLastCommitTime) {
+  write(repo_ / "docs" / "plan.md", "committed\n");
+  git({"add", "."});
+  git({"commit", "-q", "-m", "c"});
+  write(repo_ / "docs" / "new.md", "new\n");
+  write(dir_ / "outside.md", "outside\n");
+
+  EXPECT_TRUE(git_is_inside_work_tree(repo_ / "docs" / "plan.md"));
+  EXPECT_FALSE(git_is_inside_work_tree(dir_ / "outside.md"));
+
+  auto committed = git_last_commit_time(repo_ / "docs" / "plan.md");
+  ASSERT_TRUE(committed);
+  ASSERT_TRUE(committed->has_value());
+  EXPECT_GT(**committed, 1'600'000'000u);
+  auto fresh = git_last_commit_time(repo_ / "docs" / "new.md");
+  ASSERT_TRUE(fresh);
+  EXPECT_FALSE(fresh->has_value());
+}
+
 TEST(PathComponents, EqualityAndContainment) {
   EXPECT_TRUE(paths_equal("/a/b/", "/a//b"));
   EXPECT_TRUE(paths_equal("a\\b", "a/b"));

@@ -8,6 +8,7 @@
 #include "tavrin-base/fatal.hpp"
 #include "tavrin-base/utf8.hpp"
 #include "tavrin-frontmatter-io/project_root.hpp"
+#include "tavrin-git-io/git_paths.hpp"
 #include "tavrin-json/json.hpp"
 #include "tavrin-ops-log-io/ops_log.hpp"
 
@@ -247,6 +248,21 @@ std::string StateDbSnapshotLedger::redact_secrets(std::string_view text) { retur
 
 void StateDbSnapshotLedger::append_ops_log_line(const fs::path& document, std::string_view line) {
   ops_log::append_ops_log_line(document, line);
+}
+
+bool GitCommandHeadReader::is_inside_work_tree(const fs::path& document) {
+  return git::git_is_inside_work_tree(document);
+}
+
+Result<std::optional<std::string>> GitCommandHeadReader::show_file_at_head(const fs::path& document) {
+  return git::git_show_file_at_rev(document, "HEAD");
+}
+
+Result<std::optional<std::int64_t>> GitCommandHeadReader::last_commit_time(const fs::path& document) {
+  auto seconds = TAVRIN_TRY(git::git_last_commit_time(document));
+  // Times past the signed range are no usable commit time.
+  if (!seconds || *seconds > static_cast<std::uint64_t>(INT64_MAX)) return std::optional<std::int64_t>();
+  return std::optional<std::int64_t>(static_cast<std::int64_t>(*seconds));
 }
 
 }  // namespace tavrin::supervisor

@@ -6,6 +6,7 @@
 // Only the ledger's facts are decoded here; the payloads of every other fact
 // are checked for their envelope and type name and otherwise left alone.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -52,6 +53,14 @@ class StateDbSnapshotLedger final : public document::SnapshotLedgerBackend {
 
  private:
   SecretRedactor redactor_;
+};
+
+// What the ledger asks of git, answered by running git on the document.
+class GitCommandHeadReader final : public document::GitHeadReader {
+ public:
+  bool is_inside_work_tree(const std::filesystem::path& document) override;
+  Result<std::optional<std::string>> show_file_at_head(const std::filesystem::path& document) override;
+  Result<std::optional<std::int64_t>> last_commit_time(const std::filesystem::path& document) override;
 };
 
 }  // namespace tavrin::supervisor

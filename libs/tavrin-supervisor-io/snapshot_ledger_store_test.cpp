@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "tavrin-base/file_io.hpp"
+#include "tavrin-base/process.hpp"
 #include "tavrin-hash/digest.hpp"
 #include "tavrin-sqlite/state_db.hpp"
 
@@ -174,6 +175,35 @@ TEST_F(StateDbSnapshotLedgerTest, AnUnreadablePayloadFailsTheFoldNamingItsEvent)
     EXPECT_FALSE(document::record_snapshot_in_ledger(ledger_, doc_, "x"));
     EXPECT_EQ(rows().size(), 1u);
   }
+}
+
+TEST_F(StateDbSnapshotLedgerTest, FirstBaselineIsRecoveredFromGitHead) {
+  GitCommandHeadReader git;
+  EXPECT_FALSE(git.is_inside_work_tree(doc_));
+
+  auto run_git = [&](std::vector<std::string> args) {
+    ProcessSpec spec;
+    spec.argv = {"git", "-c", "user.name=t", "-c", "user.email=t@example.invalid", "-c", "commit.gpgsign=false"};
+    spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+    spec.cwd = root_;
+    auto run = run_process(spec);
+    ASSERT_TRUE(run && run->success()) << (run ? run->stderr_text : run.error().message());
+  };
+  std::ofstream(doc_) << "committed\n";
+  run_git({"init", "-q"});
+  run_git({"add", "notes/doc.md"});
+  run_git({"commit", "-q", "-m", "c"});
+  EXPECT_TRUE(git.is_inside_work_tree(doc_));
+
+  // HEAD equals the disk copy: a first submit, nothing to recover.
+  auto same = document::recover_first_submit_baseline(ledger_, git, doc_);
+  ASSERT_TRUE(same) << same.error().single_line();
+  EXPECT_EQ(*same, std::nullopt);
+
+  std::ofstream(doc_) << "edited\n";
+  auto recovered = document::recover_first_submit_baseline(ledger_, git, doc_);
+  ASSERT_TRUE(recovered) << recovered.error().single_line();
+  EXPECT_EQ(*recovered, std::optional<std::string>("committed\n"));
 }
 
 }  // namespace
