@@ -11,6 +11,7 @@
 #include "tavrin-markdown-ast/node_patch.hpp"
 #include "tavrin-frontmatter/frontmatter.hpp"
 #include "tavrin-prompt-lines/prompt_lines.hpp"
+#include "tavrin-queue/queue_key_lines.hpp"
 
 namespace tavrin::document {
 
@@ -127,6 +128,10 @@ ExchangeSummaryServices default_exchange_summary_services() {
       [](std::string_view text) { return element::shorten_to_120_chars(text); },
       [](std::string_view text) { return element::collapse_white_space(text); },
   };
+}
+
+QueueKeyLineFilter default_queue_key_line_filter() {
+  return [](std::string_view text) { return queue::drop_queue_key_lines(text); };
 }
 
 }  // namespace tavrin::document

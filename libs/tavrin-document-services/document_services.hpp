@@ -15,6 +15,7 @@
 #include "tavrin-document/compact_projection.hpp"
 #include "tavrin-document/component_span.hpp"
 #include "tavrin-document/editor_patch_check.hpp"
+#include "tavrin-document/queue_free_authority.hpp"
 #include "tavrin-document/queue_head.hpp"
 #include "tavrin-document/tracked_components.hpp"
 #include "tavrin-document/tracked_items.hpp"
@@ -50,5 +51,8 @@ NodePatchApplier default_node_patch_applier();
 // The component model's exchange sections, response titles and summary
 // text helpers.
 ExchangeSummaryServices default_exchange_summary_services();
+
+// The queue code's removal of its control lines.
+QueueKeyLineFilter default_queue_key_line_filter();
 
 }  // namespace tavrin::document

@@ -177,5 +177,15 @@ TEST(DefaultExchangeSummaryServices, SummarizesTopicsAndTheTrailingPrompt) {
   EXPECT_NE(summary.find("- Trailing prompt/context: next question\n"), std::string::npos) << summary;
 }
 
+TEST(DefaultQueueKeyLineFilter, QueueSwitchesDoNotChangeTheQueueFreeHash) {
+  const std::string off = "# Doc\n<!-- agent:queue -->\n- one\n<!-- /agent:queue -->\nqueue_active: false\ntext\n";
+  const std::string on = "# Doc\n<!-- agent:queue -->\n- two\n<!-- /agent:queue -->\nqueue_active: true\ntext\n";
+  const auto services = default_document_services();
+  const auto filter = default_queue_key_line_filter();
+  EXPECT_EQ(authority_hash_ignoring_queue(off, services, filter), authority_hash_ignoring_queue(on, services, filter));
+  EXPECT_NE(authority_hash_ignoring_queue(off, services, filter),
+            authority_hash_ignoring_queue(off + "more\n", services, filter));
+}
+
 }  // namespace
 }  // namespace tavrin::document
