@@ -28,6 +28,12 @@ std::vector<std::string_view> split_lines_keeping_ends(std::string_view text) {
   return lines;
 }
 
+std::vector<std::string_view> split_lines(std::string_view text) {
+  std::vector<std::string_view> lines = split_lines_keeping_ends(text);
+  for (auto& line : lines) line = without_line_end(line);
+  return lines;
+}
+
 std::string_view without_line_end(std::string_view line) {
   if (line.ends_with('\n')) {
     line.remove_suffix(1);

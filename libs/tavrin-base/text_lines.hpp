@@ -14,6 +14,10 @@ std::vector<std::string_view> split_at_line_feeds(std::string_view text);
 // further line, and an empty text has none.
 std::vector<std::string_view> split_lines_keeping_ends(std::string_view text);
 
+// The lines of `text` without their ends ("\n" or "\r\n"); a final line
+// feed opens no further line, and an empty text has none.
+std::vector<std::string_view> split_lines(std::string_view text);
+
 // The line without its line feed and a carriage return before it.
 std::string_view without_line_end(std::string_view line);
 

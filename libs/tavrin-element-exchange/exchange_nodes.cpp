@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "tavrin-base/text_lines.hpp"
 #include "tavrin-element/exchange_lines.hpp"
 
 #include "tavrin-element/splice.hpp"
@@ -163,7 +164,7 @@ Result<std::optional<std::string>> dedupe_captured_response_copies(std::string_v
   }
 
   std::set<std::string, std::less<>> line_set;
-  for (auto line : element::exchange_text_lines(response)) {
+  for (auto line : split_lines(response)) {
     auto t = ws::trim_white_space(line);
     if (!t.empty() && !boundary_shaped(t)) line_set.emplace(t);
   }

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "tavrin-base/text_lines.hpp"
 #include "tavrin-element-exchange/prompt_markers.hpp"
 #include "tavrin-element/exchange_lines.hpp"
 #include "tavrin-element/splice.hpp"
@@ -30,7 +31,7 @@ std::string join_surviving(const std::vector<ExchangeLine>& lines) {
 // dropped, leading prompt glyphs removed.
 std::vector<std::string> exchange_content_lines(std::string_view content) {
   std::vector<std::string> out;
-  for (auto line : element::exchange_text_lines(content)) {
+  for (auto line : split_lines(content)) {
     auto t = ws::trim_white_space(line);
     if (t.empty() || (t.size() > 3 && t.starts_with("<!--"))) continue;
     while (t.starts_with(kPromptGlyph)) t.remove_prefix(kPromptGlyph.size());
@@ -67,7 +68,7 @@ std::optional<std::string> strip_response_body_prompt_prefixes(std::string_view 
   bool in_response = false;
   bool content_seen = false;
   bool changed = false;
-  for (auto line : element::exchange_text_lines(content)) {
+  for (auto line : split_lines(content)) {
     auto st = ws::trim_start_white_space(line);
     if (st.starts_with("### Re:")) {
       in_response = true;

@@ -1,5 +1,6 @@
 #include "tavrin-element-exchange/prompt_target.hpp"
 
+#include "tavrin-base/text_lines.hpp"
 #include "tavrin-diff/prompt_text_lines.hpp"
 #include "tavrin-element/exchange_lines.hpp"
 #include "tavrin-markdown-ast/white_space.hpp"
@@ -29,7 +30,7 @@ std::optional<std::string> prompt_text_for_document(const std::filesystem::path&
                                                     const PathCanonicalizer& canonicalize) {
   auto trimmed = ws::trim_white_space(prompt);
   if (trimmed.empty()) return std::nullopt;
-  auto lines = element::exchange_text_lines(trimmed);
+  auto lines = split_lines(trimmed);
   std::size_t first = 0;
   while (first < lines.size() && ws::trim_white_space(lines[first]).empty()) ++first;
   if (first == lines.size()) return std::string(trimmed);

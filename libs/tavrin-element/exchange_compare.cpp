@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "tavrin-base/text_lines.hpp"
 #include "tavrin-element/exchange_lines.hpp"
 #include "tavrin-markdown-ast/white_space.hpp"
 #include "tavrin-template/boundary_lines.hpp"
@@ -85,8 +86,8 @@ std::vector<std::string> lines_given_prompt_glyph(std::string_view first, std::s
   auto b = exchange_content(second).value_or(std::string_view());
   std::vector<std::string> out;
   if (a == b) return out;
-  auto la = exchange_text_lines(a);
-  auto lb = exchange_text_lines(b);
+  auto la = split_lines(a);
+  auto lb = split_lines(b);
   for (std::size_t i = 0; i < la.size() && i < lb.size(); ++i) {
     if (lb[i].size() >= 4 && lb[i].starts_with(kGlyphPrefix) && lb[i].substr(kGlyphPrefix.size()) == la[i]) {
       out.emplace_back(la[i]);

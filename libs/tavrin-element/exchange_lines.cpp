@@ -49,12 +49,6 @@ std::string clear_exchange_body(std::string_view text) {
   return replace_byte_range(c->open_end, c->close_start, text, "\n");
 }
 
-std::vector<std::string_view> exchange_text_lines(std::string_view text) {
-  auto lines = split_lines_keeping_ends(text);
-  for (auto& line : lines) line = without_line_end(line);
-  return lines;
-}
-
 bool is_response_heading_line(std::string_view line) {
   if (line.size() < 4) return false;
   if (line.starts_with(kGlyphPrefix)) line.remove_prefix(kGlyphPrefix.size());
@@ -115,7 +109,7 @@ PromptCounts trimmed_line_set(const std::vector<std::string>& texts) {
 
 std::size_t count_glyph_lines(std::string_view text) {
   std::size_t n = 0;
-  for (auto line : exchange_text_lines(text)) {
+  for (auto line : split_lines(text)) {
     if (ws::trim_start_white_space(line).starts_with(kGlyphPrefix)) ++n;
   }
   return n;
@@ -184,7 +178,7 @@ std::vector<std::string_view> exchange_prompt_lines(std::string_view text, const
   std::vector<std::string_view> out;
   bool in_response = false;
   bool heading_glyph = false;
-  for (auto line : exchange_text_lines(exchange_text_before_boundary(text))) {
+  for (auto line : split_lines(exchange_text_before_boundary(text))) {
     auto trimmed = ws::trim_white_space(line);
     if (is_boundary_marker_line(trimmed)) {
       in_response = false;
@@ -214,7 +208,7 @@ std::vector<std::string_view> exchange_prompt_lines(std::string_view text, const
 
 PromptCounts count_prompt_texts(std::string_view text) {
   PromptCounts out;
-  for (auto line : exchange_text_lines(text)) {
+  for (auto line : split_lines(text)) {
     if (auto p = normalize_prompt_line(line)) ++out[*p];
   }
   return out;

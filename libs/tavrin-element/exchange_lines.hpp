@@ -27,9 +27,6 @@ std::size_t exchange_content_trimmed_len(std::string_view text);
 // The exchange content replaced by "\n"; a copy without an exchange.
 std::string clear_exchange_body(std::string_view text);
 
-// The lines of a text without their "\n" or "\r\n".
-std::vector<std::string_view> exchange_text_lines(std::string_view text);
-
 bool is_response_heading_line(std::string_view line);
 std::optional<std::string> normalize_prompt_line(std::string_view line);
 bool is_fence_line(std::string_view line);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "tavrin-base/text_lines.hpp"
 #include "tavrin-element/exchange_lines.hpp"
 #include "tavrin-element/summaries.hpp"
 #include "tavrin-markdown-ast/white_space.hpp"
@@ -89,7 +90,7 @@ std::optional<LeakedLinesRemoval> strip_leaked_response_lines(std::string_view b
 
 std::vector<std::string> exchange_prompt_texts(std::string_view content) {
   std::vector<std::string> out;
-  for (auto line : exchange_text_lines(content)) {
+  for (auto line : split_lines(content)) {
     auto t = ws::trim_white_space(line);
     if (t.starts_with(kPromptGlyph)) {
       out.emplace_back(ws::trim_white_space(t.substr(kPromptGlyph.size())));

@@ -4,26 +4,13 @@
 
 #include <vector>
 
+#include "tavrin-base/text_lines.hpp"
 #include "tavrin-frontmatter/frontmatter.hpp"
 #include "tavrin-frontmatter/frontmatter_render.hpp"
 #include "tavrin-frontmatter/frontmatter_setters.hpp"
 
 namespace tavrin::frontmatter {
 namespace {
-
-std::vector<std::string_view> body_lines(std::string_view body) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < body.size()) {
-    auto nl = body.find('\n', start);
-    std::string_view line = body.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-    if (nl != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
-  }
-  return lines;
-}
 
 bool is_fence(std::string_view line) { return line.starts_with("```") || line.starts_with("~~~"); }
 
@@ -52,7 +39,7 @@ std::string_view format_display(TavrinFormat format) { return word(format); }
 std::string body_to_template(std::string_view body) {
   static constexpr std::string_view kOpen = "\n## Exchange\n\n<!-- agent:exchange -->\n";
   static constexpr std::string_view kClose = "<!-- /agent:exchange -->\n";
-  auto lines = body_lines(body);
+  auto lines = split_lines(body);
   bool in_fence = false;
   std::optional<std::size_t> start;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -83,7 +70,7 @@ std::string body_to_template(std::string_view body) {
 }
 
 std::string body_to_append(std::string_view body) {
-  auto lines = body_lines(body);
+  auto lines = split_lines(body);
   std::string out;
   bool in_fence = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "tavrin-base/text_lines.hpp"
 #include "tavrin-diff/prompt_changes.hpp"
 #include "tavrin-diff/prompt_text_lines.hpp"
 #include "tavrin-element/component.hpp"
@@ -52,7 +53,7 @@ std::optional<std::string> carry_forward_formatting_requirements(std::string_vie
     }
     open.reset();
   };
-  for (auto line : element::exchange_text_lines(document)) {
+  for (auto line : split_lines(document)) {
     auto rest = ws::trim_start_white_space(line);
     if (rest.starts_with(element::kPromptGlyph)) {
       finish();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "tavrin-base/text_lines.hpp"
 #include "tavrin-base/white_space.hpp"
 #include "tavrin-element-backlog/tracked_list.hpp"
 
@@ -16,23 +17,6 @@ namespace {
 constexpr std::string_view kGlyph = "\u276F";
 constexpr std::size_t kRecentTurns = 2;
 constexpr std::size_t kBacklogHead = 3;
-
-// Pieces between line feeds, a "\r" before the line feed dropped, no empty
-// last piece after a final line feed.
-std::vector<std::string_view> text_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    auto nl = text.find('\n', start);
-    auto end = nl == std::string_view::npos ? text.size() : nl;
-    auto line = text.substr(start, end - start);
-    if (nl != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
-  }
-  return lines;
-}
 
 std::string join(const std::vector<std::string_view>& lines, std::size_t first, std::size_t last) {
   std::string out;
@@ -54,7 +38,7 @@ std::string session_summary(const ResponseContextInput& input) {
   constexpr std::string_view kFallback = "No explicit `### Session Summary` block is present yet.";
   const auto* exchange = first_named(input.components, {"exchange"});
   if (!exchange) return std::string(kFallback);
-  auto lines = text_lines(exchange->content(input.document));
+  auto lines = split_lines(exchange->content(input.document));
   std::size_t first = 0;
   while (first < lines.size() && trim_end_white_space(lines[first]) != "### Session Summary") ++first;
   if (first == lines.size()) return std::string(kFallback);
@@ -97,7 +81,7 @@ std::string recent_turns(const ResponseContextInput& input) {
   constexpr std::string_view kFallback = "No earlier `### Re:` turns are available in the current exchange.";
   const auto* exchange = first_named(input.components, {"exchange"});
   if (!exchange) return std::string(kFallback);
-  auto lines = text_lines(exchange->content(input.document));
+  auto lines = split_lines(exchange->content(input.document));
 
   std::vector<ExchangeTurn> turns;
   std::optional<std::size_t> open;
@@ -125,7 +109,7 @@ std::string recent_turns(const ResponseContextInput& input) {
   std::vector<std::size_t> selection;
   for (const auto& target : input.prompt_targets) {
     std::vector<std::string> wanted;
-    for (auto line : text_lines(target))
+    for (auto line : split_lines(target))
       if (auto n = normalize_match_line(line); !n.empty()) wanted.push_back(std::move(n));
     if (wanted.empty() || wanted.size() > normalized.size()) continue;
     std::optional<std::size_t> found;

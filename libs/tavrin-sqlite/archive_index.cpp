@@ -89,18 +89,6 @@ bool is_ref_char(char c) {
 
 bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-// Lines split at line feeds, each without a carriage return before its
-// line feed; a final line feed starts no further line.
-std::vector<std::string_view> body_lines(std::string_view body) {
-  std::vector<std::string_view> lines = split_at_line_feeds(body);
-  // Every piece but the last ended at a line feed.
-  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-    if (!lines[i].empty() && lines[i].back() == '\r') lines[i].remove_suffix(1);
-  }
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
-}
-
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // Exchange-section split: the preamble, the response sections (each from
@@ -113,7 +101,7 @@ struct BoundarySplit {
 BoundarySplit lines_after_boundary_marker(std::string_view body) {
   BoundarySplit split;
   std::string* current = &split.preamble;
-  for (std::string_view line : body_lines(body)) {
+  for (std::string_view line : split_lines(body)) {
     if (starts_with(line, "<!-- agent:boundary:")) break;
     if (starts_with(line, "## Re:") || starts_with(line, "### Re:") || starts_with(line, "#### Re:")) {
       split.sections.emplace_back();
@@ -272,7 +260,7 @@ std::string archive_preview(std::string_view text) {
 }
 
 std::string archive_turn_heading(std::string_view text, std::string_view label, std::int64_t ordinal) {
-  for (std::string_view line : body_lines(text)) {
+  for (std::string_view line : split_lines(text)) {
     std::string_view trimmed = trim(line);
     if (!trimmed.empty()) return std::string(trimmed);
   }
@@ -387,7 +375,7 @@ std::vector<ArchiveTurn> split_archive_turns(std::string_view body) {
     }
     buffer.clear();
   };
-  for (std::string_view line : body_lines(body)) {
+  for (std::string_view line : split_lines(body)) {
     if (line.size() >= 3 && starts_with(line, "```")) in_fence = !in_fence;
     if (!in_fence && (line == "## User" || line == "## Assistant")) {
       finish();
