@@ -74,26 +74,31 @@ void BM_AppendDocumentStateEventWithOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendDocumentStateEventWithOpen)->Unit(benchmark::kMicrosecond);
 
+// A project whose log holds 10,000 events over ten documents, plus
+// `observations` authority observations of "doc-3".
+std::filesystem::path make_seeded_project(int observations) {
+  auto root = make_project();
+  Connection connection = open(root);
+  (void)connection.execute_batch("BEGIN");
+  for (int i = 0; i < 10000; ++i) {
+    std::string id = fmt::format("e{}", i);
+    std::string document = fmt::format("doc-{}", i % 10);
+    (void)tavrin::sqlite::insert_state_event_row(connection, id, document, "closeout", "write_applied",
+                                                 payload(id, document));
+  }
+  for (int i = 0; i < observations; ++i) {
+    std::string id = fmt::format("a{}", i);
+    (void)tavrin::sqlite::insert_state_event_row(connection, id, "doc-3", "document", "document_authority_observed",
+                                                 payload(id, "doc-3"));
+  }
+  (void)connection.execute_batch("COMMIT");
+  return root;
+}
+
 // Loading one document's events from a log of 10,000 events over ten
 // documents plus 5,000 authority observations of that document.
 void BM_LoadOneDocumentEvents(benchmark::State& state) {
-  auto root = make_project();
-  {
-    Connection connection = open(root);
-    (void)connection.execute_batch("BEGIN");
-    for (int i = 0; i < 10000; ++i) {
-      std::string id = fmt::format("e{}", i);
-      std::string document = fmt::format("doc-{}", i % 10);
-      (void)tavrin::sqlite::insert_state_event_row(connection, id, document, "closeout", "write_applied",
-                                                   payload(id, document));
-    }
-    for (int i = 0; i < 5000; ++i) {
-      std::string id = fmt::format("a{}", i);
-      (void)tavrin::sqlite::insert_state_event_row(connection, id, "doc-3", "document", "document_authority_observed",
-                                                   payload(id, "doc-3"));
-    }
-    (void)connection.execute_batch("COMMIT");
-  }
+  auto root = make_seeded_project(5000);
   Connection connection = open(root);
   std::size_t rows = 0;
   for (auto _ : state) {
@@ -109,18 +114,7 @@ BENCHMARK(BM_LoadOneDocumentEvents)->Unit(benchmark::kMicrosecond);
 
 // The same load through its own open, as a process without a controller does.
 void BM_LoadOneDocumentEventsWithOpen(benchmark::State& state) {
-  auto root = make_project();
-  {
-    Connection connection = open(root);
-    (void)connection.execute_batch("BEGIN");
-    for (int i = 0; i < 10000; ++i) {
-      std::string id = fmt::format("e{}", i);
-      std::string document = fmt::format("doc-{}", i % 10);
-      (void)tavrin::sqlite::insert_state_event_row(connection, id, document, "closeout", "write_applied",
-                                                   payload(id, document));
-    }
-    (void)connection.execute_batch("COMMIT");
-  }
+  auto root = make_seeded_project(0);
   for (auto _ : state) {
     auto loaded = tavrin::sqlite::load_document_cycle_events_from_db(root, "doc-3");
     if (!loaded || !*loaded) std::abort();

@@ -4,25 +4,9 @@
 
 #include <algorithm>
 
+#include "tavrin-base/text_lines.hpp"
+
 namespace tavrin::document {
-namespace {
-
-// Start offsets of the lines as CommonMark counts them: a line ends at "\n",
-// "\r\n" or a lone "\r". The parser reports 1-based lines and byte columns.
-std::vector<std::size_t> commonmark_line_starts(std::string_view text) {
-  std::vector<std::size_t> starts{0};
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      starts.push_back(i + 1);
-    } else if (text[i] == '\r') {
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      starts.push_back(i + 1);
-    }
-  }
-  return starts;
-}
-
-}  // namespace
 
 std::vector<ByteRange> code_block_ranges(std::string_view text) {
   std::vector<ByteRange> ranges;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "tavrin-base/text_lines.hpp"
 #include "tavrin-document/text_lines.hpp"
 
 namespace tavrin::document {
@@ -16,21 +17,6 @@ struct Heading {
   std::size_t level;
   std::string text;
 };
-
-// Start offsets of CommonMark's lines ("\n", "\r\n" or a lone "\r" end one),
-// which is how the parser numbers them.
-std::vector<std::size_t> commonmark_line_starts(std::string_view text) {
-  std::vector<std::size_t> starts{0};
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      starts.push_back(i + 1);
-    } else if (text[i] == '\r') {
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      starts.push_back(i + 1);
-    }
-  }
-  return starts;
-}
 
 std::vector<Heading> parse_headings(std::string_view body) {
   std::vector<Heading> headings;

@@ -1,5 +1,6 @@
 #include "tavrin-element-backlog-io/backlog_command.hpp"
 
+#include "tavrin-base/text_lines.hpp"
 #include "tavrin-base/file_io.hpp"
 #include "tavrin-base/utf8.hpp"
 #include "tavrin-document-io/document_paths.hpp"
@@ -157,7 +158,7 @@ Result<ReviewUngateReport> review_ungate_tasks(const fs::path& file) {
       const std::string task = review::ungate_task_text(id);
       const std::string tag = "#" + id;
       bool covered = backlog_text.find(task) != std::string::npos;
-      for (std::string_view line : split_lines_plain(backlog_text))
+      for (std::string_view line : split_lines(backlog_text))
         if (ascii_lower(line).find("ungate") != std::string::npos && line.find(tag) != std::string_view::npos)
           covered = true;
       if (covered) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "tavrin-base/text_lines.hpp"
 #include "tavrin-base/file_io.hpp"
 #include "tavrin-document-io/document_paths.hpp"
 #include "tavrin-element-backlog-io/backlog_effects.hpp"
@@ -112,7 +113,7 @@ Result<bool> resolve_done_targets(const fs::path& document, std::string_view doc
       for (const auto& item : tracked_items_with_text(component.content(document_text)).items)
         if (item.id == normalized && item.state == ItemState::Done) return true;
     } else if (component.name == "done") {
-      for (std::string_view line : split_lines_plain(component.content(document_text)))
+      for (std::string_view line : split_lines(component.content(document_text)))
         if (ascii_lower(line).find(needle) != std::string::npos) return true;
     }
   }
@@ -167,7 +168,7 @@ Result<std::optional<std::string>> archive_done_items(const fs::path& document, 
   for (const auto& item : items) {
     const std::string key = "- " + date + " [#" + item.id + "] " + item.text;
     bool present = false;
-    for (std::string_view line : split_lines_plain(archive))
+    for (std::string_view line : split_lines(archive))
       if (line == key) present = true;
     if (present) continue;
     archive += done::render_done_entry(date, item.id, item.text, item.continuation);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "tavrin-base/text_lines.hpp"
 #include "tavrin-base/file_io.hpp"
 #include "tavrin-document-services/document_services.hpp"
 #include "tavrin-document/status_projection.hpp"
@@ -145,7 +146,7 @@ Status remove_tracked_lines(const path& document, bool icebox, std::string_view 
   const std::string body = list.body();
   std::vector<std::string_view> kept;
   bool matched = false;
-  for (std::string_view line : split_lines_plain(body)) {
+  for (std::string_view line : split_lines(body)) {
     const bool match = contains ? line.find(target) != std::string_view::npos : line_item_text(line) == target;
     if (match)
       matched = true;
@@ -174,7 +175,7 @@ Status list_tracked_items(const path& document, bool icebox, const CommandOutput
   const ListContext list = TAVRIN_TRY(read_list(document, icebox));
   bool any = false;
   const std::string body = list.body();
-  for (std::string_view line : split_lines_plain(body)) {
+  for (std::string_view line : split_lines(body)) {
     const std::string_view trimmed = trim_ws(line);
     if (trimmed.empty()) continue;
     *output.out << trimmed << '\n';

@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 
+#include "tavrin-base/text_lines.hpp"
 #include "tavrin-element-backlog/text_scan.hpp"
 #include "tavrin-element-backlog/tracked_list.hpp"
 #include "tavrin-hash/digest.hpp"
@@ -108,7 +109,7 @@ bool text_has_bracket_tag(std::string_view text, std::string_view word) {
 std::optional<std::string> item_slug(std::string_view text) {
   // Lines up to the first fence or quote line.
   std::string collected;
-  for (std::string_view line : split_lines_plain(text)) {
+  for (std::string_view line : split_lines(text)) {
     const std::string_view lead = trim_start_ws(line);
     if (lead.substr(0, 3) == "```" || lead.substr(0, 3) == "~~~" || (!line.empty() && line.front() == '>')) break;
     collected.append(line);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tavrin-base/text_lines.hpp"
 #include "tavrin-element-backlog/explicit_ids.hpp"
 #include "tavrin-element-backlog/text_scan.hpp"
 
@@ -14,21 +15,6 @@ std::string no_item_with_id(std::string_view operation, std::string_view id) {
   return std::string(operation) + ": no item with id [#" + std::string(id) + "]";
 }
 
-std::string collapse_spaces_and_trim(std::string_view text) {
-  std::string out;
-  bool in_run = false;
-  for (char c : text) {
-    if (c == ' ' || c == '\t') {
-      if (!in_run) out.push_back(' ');
-      in_run = true;
-    } else {
-      out.push_back(c);
-      in_run = false;
-    }
-  }
-  return std::string(trim_ws(out));
-}
-
 // The evidence merge of an add whose symptom key matches an existing item.
 PendingAddOutcome merge_evidence(std::vector<TrackedEntry> entries, const std::string& matched_id,
                                  std::string_view item_text, const SymptomKey& key) {
@@ -38,12 +24,12 @@ PendingAddOutcome merge_evidence(std::vector<TrackedEntry> entries, const std::s
     const std::size_t close = evidence_text.find(']', open);
     if (close != std::string::npos) evidence_text.erase(open, close + 1 - open);
   }
-  evidence_text = collapse_spaces_and_trim(evidence_text);
+  evidence_text = collapse_blanks(evidence_text);
   const std::string line = "  evidence: " + (evidence_text.empty() ? std::string("repeated symptom") : evidence_text);
   for (auto& entry : entries) {
     if (!entry.is_item() || entry.item.id != matched_id) continue;
     bool present = false;
-    for (std::string_view existing : split_lines_plain(entry.item.continuation))
+    for (std::string_view existing : split_lines(entry.item.continuation))
       if (trim_ws(existing) == trim_ws(line)) present = true;
     if (present) continue;
     auto& continuation = entry.item.continuation;
@@ -433,7 +419,7 @@ Result<ReapOutcome> pending_reap_completed(std::string_view body) {
 namespace {
 
 bool is_foreign_passthrough(std::string_view text) {
-  for (std::string_view raw : split_lines_plain(text)) {
+  for (std::string_view raw : split_lines(text)) {
     const std::string_view line = trim_ws(raw);
     if (line.find("] [#") != std::string_view::npos) return true;
     if (!line.empty() && line.front() == '#') {

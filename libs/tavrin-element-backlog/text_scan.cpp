@@ -56,18 +56,19 @@ std::vector<std::string_view> split_white_space(std::string_view text) {
   return out;
 }
 
-std::vector<std::string_view> split_lines_plain(std::string_view text) {
-  std::vector<std::string_view> out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t nl = text.find('\n', at);
-    std::string_view line = nl == std::string_view::npos ? text.substr(at) : text.substr(at, nl - at);
-    if (nl != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    out.push_back(line);
-    if (nl == std::string_view::npos) break;
-    at = nl + 1;
+std::string collapse_blanks(std::string_view text) {
+  std::string out;
+  bool in_run = false;
+  for (char c : text) {
+    if (c == ' ' || c == '	') {
+      if (!in_run) out.push_back(' ');
+      in_run = true;
+    } else {
+      out.push_back(c);
+      in_run = false;
+    }
   }
-  return out;
+  return std::string(trim_ws(out));
 }
 
 }  // namespace tavrin::backlog

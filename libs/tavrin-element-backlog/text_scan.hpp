@@ -36,8 +36,7 @@ bool ascii_iequals(std::string_view a, std::string_view b);
 // Splits at white-space runs; empty pieces are skipped.
 std::vector<std::string_view> split_white_space(std::string_view text);
 
-// Lines cut at "\n"; the line feed and a carriage return before it are not
-// part of a line; a final line feed opens no further line.
-std::vector<std::string_view> split_lines_plain(std::string_view text);
+// Runs of blanks and tabs become one blank; the result is trimmed.
+std::string collapse_blanks(std::string_view text);
 
 }  // namespace tavrin::backlog

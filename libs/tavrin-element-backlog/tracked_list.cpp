@@ -28,21 +28,6 @@ bool cut_repeated_tag(std::string& text, std::string_view id) {
   }
 }
 
-std::string collapse_blanks(std::string_view text) {
-  std::string out;
-  bool in_run = false;
-  for (char c : text) {
-    if (c == ' ' || c == '\t') {
-      if (!in_run) out.push_back(' ');
-      in_run = true;
-    } else {
-      out.push_back(c);
-      in_run = false;
-    }
-  }
-  return std::string(trim_ws(out));
-}
-
 }  // namespace
 
 TrackedEntry TrackedEntry::make_item(TrackedItem item, bool ends_with_newline) {

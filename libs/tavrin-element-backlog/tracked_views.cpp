@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "tavrin-base/text_lines.hpp"
 #include "tavrin-element-backlog/item_ids.hpp"
 #include "tavrin-element-backlog/item_tokens.hpp"
 #include "tavrin-element-backlog/text_scan.hpp"
@@ -176,7 +177,7 @@ std::vector<std::string> enqueue_marked_item_ids(std::string_view content, std::
 }
 
 std::optional<StrayTaskLine> next_stray_task_line(std::string_view body, std::size_t& lines_passed) {
-  const auto lines = split_lines_plain(body);
+  const auto lines = split_lines(body);
   while (lines_passed < lines.size()) {
     const std::string_view raw = lines[lines_passed++];
     if (parse_item_line(raw)) continue;

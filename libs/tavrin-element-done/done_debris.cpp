@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "tavrin-base/text_lines.hpp"
 #include "tavrin-element-backlog/text_scan.hpp"
 #include "tavrin-element/component.hpp"
 
@@ -58,7 +59,7 @@ bool is_redundant(std::string_view line, std::string_view kept) {
   while (!echo.empty() && echo.back() == '~') echo.remove_suffix(1);
   echo = trim_ws(echo);
   if (echo.size() < 8) return kept.find(echo) != std::string_view::npos;
-  for (std::string_view raw : backlog::split_lines_plain(kept)) {
+  for (std::string_view raw : split_lines(kept)) {
     const std::string_view k = trim_ws(raw);
     if (k == echo) return true;
     if (echo.size() >= 16 && k.find(echo) != std::string_view::npos) return true;
@@ -85,7 +86,7 @@ std::optional<TerminalDebrisCut> prune_terminal_done_debris(std::string_view tex
   if (!cut) return std::nullopt;
   const std::string_view kept = text.substr(0, *cut);
   const std::string_view tail = text.substr(*cut);
-  const auto lines = backlog::split_lines_plain(tail);
+  const auto lines = split_lines(tail);
   bool any = false;
   for (std::string_view raw : lines) {
     const std::string_view line = trim_ws(raw);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "tavrin-base/text_lines.hpp"
 #include "tavrin-element-backlog/text_scan.hpp"
 #include "tavrin-element-backlog/tracked_list.hpp"
 #include "tavrin-element/component.hpp"
@@ -27,7 +28,7 @@ std::string archive_pointer(std::string_view archive_value) {
 
 std::set<std::string> done_entry_ids(std::string_view text) {
   std::set<std::string> ids;
-  for (std::string_view line : backlog::split_lines_plain(text)) {
+  for (std::string_view line : split_lines(text)) {
     const std::string_view rest = backlog::trim_start_ws(line);
     if (rest.substr(0, 2) != "- " && rest.substr(0, 2) != "* ") continue;
     const std::size_t open = rest.find("[#");

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tavrin-base/text_lines.hpp"
 #include "tavrin-base/utf8.hpp"
 #include "tavrin-element-backlog/list_edits.hpp"
 #include "tavrin-element-backlog/text_scan.hpp"
@@ -100,7 +101,7 @@ std::set<std::string> gated_review_item_ids(std::string_view text) {
   if (!components) return ids;
   for (const auto& component : *components) {
     if (component.name != "review") continue;
-    for (std::string_view line : backlog::split_lines_plain(component.content(text))) {
+    for (std::string_view line : split_lines(component.content(text))) {
       const std::string_view rest = backlog::trim_start_ws(line);
       if (rest.size() <= 4 || rest.substr(0, 5) != "- [/]") continue;
       const std::size_t open = rest.find("[#", 5);

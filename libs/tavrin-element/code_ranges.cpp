@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string>
 
+#include "tavrin-base/text_lines.hpp"
+
 namespace tavrin::element {
 
 namespace {
@@ -40,21 +42,6 @@ std::string positional_copy(std::string_view text) {
     }
   }
   return copy;
-}
-
-// Byte offsets of the starts of the lines as the CommonMark parser numbers
-// them: a line ends at "\n", "\r\n" or a lone "\r".
-std::vector<std::size_t> line_starts(std::string_view text) {
-  std::vector<std::size_t> starts{0};
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      starts.push_back(i + 1);
-    } else if (text[i] == '\r') {
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      starts.push_back(i + 1);
-    }
-  }
-  return starts;
 }
 
 struct LineTable {
@@ -409,7 +396,7 @@ CodeRanges find_code_ranges(std::string_view text) {
   CodeRanges out;
   if (text.empty()) return out;
   auto copy = positional_copy(text);
-  LineTable lines{text, line_starts(text)};
+  LineTable lines{text, commonmark_line_starts(text)};
 
   cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
   cmark_parser_feed(parser, copy.data(), copy.size());
