@@ -15,18 +15,6 @@ constexpr std::string_view kArchiveLinePrefix = "*Compacted. Content archived to
 constexpr std::string_view kPriorPrefix = "Prior summary/context:";
 constexpr std::string_view kTrailingPrefix = "Trailing prompt/context:";
 
-// Lines split at "\n" with a "\r" before it dropped.
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> out;
-  for (const auto& line : split_lines(text)) out.push_back(line.text);
-  return out;
-}
-
-const ComponentSpan* first_exchange(const std::vector<ComponentSpan>& components) {
-  auto it = std::find_if(components.begin(), components.end(), [](const auto& c) { return c.name == "exchange"; });
-  return it == components.end() ? nullptr : &*it;
-}
-
 bool is_numbered_list_line(std::string_view line) {
   std::size_t d = 0;
   while (d < line.size() && line[d] >= '0' && line[d] <= '9') ++d;
@@ -41,7 +29,7 @@ bool is_stamp(std::string_view s) {
 }
 
 std::optional<std::string> prior_summary_item(std::string_view preamble, const ExchangeSummaryServices& exchange) {
-  const auto lines = lines_of(preamble);
+  const auto lines = ::tavrin::split_lines(preamble);
   bool has_summary = std::any_of(lines.begin(), lines.end(), [](auto l) { return trim(l) == kSummaryHeading; });
   if (has_summary) {
     std::vector<std::string> bullets;
@@ -95,7 +83,7 @@ std::string build_compaction_summary(std::string_view document, std::string_view
   std::string out = std::string(kSummaryHeading) + "\n\n" + std::string(kArchiveLinePrefix) + std::string(archive_path) + "`*\n";
   auto components = parse_component_spans(services, document);
   if (!components) return out;
-  const ComponentSpan* ex = first_exchange(*components);
+  const ComponentSpan* ex = first_component_named(*components, "exchange");
   if (ex == nullptr) return out;
   std::string_view content = component_content(document, *ex);
   ExchangeSections parts = exchange.split_exchange_sections(content);
@@ -124,7 +112,7 @@ std::string build_compaction_summary(std::string_view document, std::string_view
 std::pair<std::string, std::string> partition_compaction_lines(std::string_view text) {
   std::pair<std::string, std::string> out;
   bool after = false;
-  for (std::string_view line : lines_of(text)) {
+  for (std::string_view line : ::tavrin::split_lines(text)) {
     if (line.starts_with(kBoundaryMarkerPrefix)) {
       after = true;
       continue;
@@ -135,7 +123,7 @@ std::pair<std::string, std::string> partition_compaction_lines(std::string_view 
 }
 
 std::optional<std::string> find_boundary_marker_line(std::string_view text) {
-  for (std::string_view line : lines_of(text))
+  for (std::string_view line : ::tavrin::split_lines(text))
     if (line.size() > 19 && line.starts_with(kBoundaryMarkerPrefix)) return std::string(trim_end(line));
   return std::nullopt;
 }
@@ -147,7 +135,7 @@ std::vector<InlineTurn> parse_inline_turns(std::string_view text) {
   };
   std::vector<Block> blocks;
   bool fenced = false;
-  for (std::string_view line : lines_of(text)) {
+  for (std::string_view line : ::tavrin::split_lines(text)) {
     if (line.starts_with("```")) fenced = !fenced;
     if (!fenced && (line == "## User" || line == "## Assistant")) {
       blocks.push_back({line == "## User", {}});
@@ -203,7 +191,7 @@ std::vector<std::tuple<std::string, std::string, std::string>> changed_opening_m
 
 std::vector<std::string> find_glyph_compaction_notices(std::string_view text) {
   std::vector<std::string> notices;
-  for (std::string_view line : lines_of(text)) {
+  for (std::string_view line : ::tavrin::split_lines(text)) {
     std::string_view t = trim(line);
     if (!t.starts_with(kPromptGlyph)) continue;
     std::string_view after = trim_start(t.substr(kPromptGlyph.size()));
@@ -216,10 +204,10 @@ std::vector<std::string> find_glyph_compaction_notices(std::string_view text) {
 std::optional<std::string> compaction_archive_stamp(std::string_view text, const DocumentServices& services) {
   auto components = parse_component_spans(services, text);
   if (!components) return std::nullopt;
-  const ComponentSpan* ex = first_exchange(*components);
+  const ComponentSpan* ex = first_component_named(*components, "exchange");
   if (ex == nullptr) return std::nullopt;
   bool after_heading = false;
-  for (std::string_view line : lines_of(component_content(text, *ex))) {
+  for (std::string_view line : ::tavrin::split_lines(component_content(text, *ex))) {
     std::string_view t = trim(line);
     if (!after_heading) {
       after_heading = t == kSummaryHeading;

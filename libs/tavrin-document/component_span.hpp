@@ -63,4 +63,12 @@ inline std::string_view component_content(std::string_view text, const Component
   return text.substr(c.content_start, c.content_end - c.content_start);
 }
 
+// The first component named `name`, or nullptr.
+inline const ComponentSpan* first_component_named(const std::vector<ComponentSpan>& components,
+                                                  std::string_view name) {
+  for (const auto& component : components)
+    if (component.name == name) return &component;
+  return nullptr;
+}
+
 }  // namespace tavrin::document

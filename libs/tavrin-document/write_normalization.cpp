@@ -9,18 +9,6 @@
 namespace tavrin::document {
 namespace {
 
-// Lines ending at "\n" or "\r\n", the terminator not part of the line.
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> out;
-  for (const auto& line : split_lines(text)) out.push_back(line.text);
-  return out;
-}
-
-const ComponentSpan* first_exchange(const std::vector<ComponentSpan>& components) {
-  auto it = std::find_if(components.begin(), components.end(), [](const auto& c) { return c.name == "exchange"; });
-  return it == components.end() ? nullptr : &*it;
-}
-
 bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
 
 }  // namespace
@@ -28,7 +16,7 @@ bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xc0
 std::optional<std::string> first_response_heading_missing_from(std::string_view document, std::string_view other,
                                                                const DocumentServices& services) {
   std::string authority = strip_transient_markers(document, services);
-  for (std::string_view line : lines_of(authority)) {
+  for (std::string_view line : ::tavrin::split_lines(authority)) {
     std::string_view t = trim(line);
     if (!t.starts_with("### Re:")) continue;
     if (document_has_line(other, t, services)) return std::nullopt;
@@ -41,7 +29,7 @@ bool document_has_line(std::string_view haystack, std::string_view needle, const
   std::string needle_text(trim(strip_transient_markers(needle, services)));
   if (needle_text.empty()) return false;
   std::string authority = strip_transient_markers(haystack, services);
-  for (std::string_view line : lines_of(authority))
+  for (std::string_view line : ::tavrin::split_lines(authority))
     if (trim(line) == needle_text) return true;
   return false;
 }
@@ -69,17 +57,17 @@ bool exchange_contains_lines_of(std::string_view container, std::string_view oth
   auto a = parse_component_spans(services, container);
   auto b = parse_component_spans(services, other);
   if (!a || !b) return false;
-  const ComponentSpan* ca = first_exchange(*a);
-  const ComponentSpan* cb = first_exchange(*b);
+  const ComponentSpan* ca = first_component_named(*a, "exchange");
+  const ComponentSpan* cb = first_component_named(*b, "exchange");
   if (ca == nullptr || cb == nullptr) return false;
   std::string container_text = strip_transient_markers(component_content(container, *ca), services);
   std::string other_text = strip_transient_markers(component_content(other, *cb), services);
   std::unordered_set<std::string_view> lines;
-  for (std::string_view line : lines_of(container_text)) {
+  for (std::string_view line : ::tavrin::split_lines(container_text)) {
     std::string_view t = trim(line);
     if (!t.empty()) lines.insert(t);
   }
-  for (std::string_view line : lines_of(other_text)) {
+  for (std::string_view line : ::tavrin::split_lines(other_text)) {
     std::string_view t = trim(line);
     if (!t.empty() && !lines.contains(t)) return false;
   }
@@ -89,7 +77,7 @@ bool exchange_contains_lines_of(std::string_view container, std::string_view oth
 std::pair<std::string, bool> strip_queue_prompt_blocks(std::string_view text) {
   std::string out;
   bool in_block = false, removed = false;
-  for (std::string_view line : lines_of(text)) {
+  for (std::string_view line : ::tavrin::split_lines(text)) {
     std::string_view t = trim(line);
     if (t == "> **Queue prompt:**") {
       in_block = true;
@@ -143,7 +131,7 @@ std::string title_key(std::string_view text) {
 
 void for_each_response_heading_title_key(std::string_view text, const DocumentServices& services,
                                          const std::function<bool(const std::string& key)>& visit) {
-  for (std::string_view line : lines_of(text)) {
+  for (std::string_view line : ::tavrin::split_lines(text)) {
     if (line.find("Re:") == std::string_view::npos) continue;  // cheap pre-check; the test below decides
     std::string authority = strip_transient_markers(line, services);
     std::string_view s = trim_start(authority);
@@ -178,7 +166,7 @@ std::string strip_prompt_glyph(std::string_view line) {
 std::vector<std::string> meaningful_lines(std::string_view text, const DocumentServices& services) {
   std::vector<std::string> out;
   std::string authority = strip_transient_markers(text, services);
-  for (std::string_view line : lines_of(authority)) {
+  for (std::string_view line : ::tavrin::split_lines(authority)) {
     std::string_view t = trim(line);
     if (!t.empty() && !t.starts_with(kBoundaryMarkerPrefix)) out.emplace_back(t);
   }
@@ -199,7 +187,7 @@ std::optional<std::string> replace_component_content(const ComponentSpan& compon
 std::optional<std::vector<std::string>> first_text_prompt_lines(const std::vector<std::string>& texts) {
   for (const auto& text : texts) {
     std::vector<std::string> lines;
-    for (std::string_view line : lines_of(text)) {
+    for (std::string_view line : ::tavrin::split_lines(text)) {
       std::string t = strip_prompt_glyph(line);
       if (!t.empty()) lines.push_back(std::move(t));
     }
@@ -210,7 +198,7 @@ std::optional<std::vector<std::string>> first_text_prompt_lines(const std::vecto
 
 std::size_t count_fence_lines(std::string_view text) {
   std::size_t count = 0;
-  for (std::string_view line : lines_of(text)) {
+  for (std::string_view line : ::tavrin::split_lines(text)) {
     std::string_view s = trim_start(line);
     for (std::string_view fence : {"```", "~~~"}) {
       if (s.starts_with(fence) && (s.size() == 3 || s[3] != fence[0])) ++count;
