@@ -12,16 +12,11 @@ namespace {
 
 constexpr std::string_view kMarkerOpen = "<!-- gate-verify";
 
+// An optional leading "+", then ASCII digits.
 template <class T>
 std::optional<T> parse_unsigned(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  for (char c : text)
-    if (!is_ascii_digit(c)) return std::nullopt;
-  T value{};
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-  return value;
+  if (text.starts_with('+')) text.remove_prefix(1);
+  return parse_ascii_decimal<T>(text);
 }
 
 std::vector<std::string_view> split_on(std::string_view text, char separator) {

@@ -7,17 +7,6 @@
 namespace tavrin::backlog {
 namespace {
 
-template <class T>
-std::optional<T> parse_decimal(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  for (char c : text)
-    if (!is_ascii_digit(c)) return std::nullopt;
-  T value{};
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 std::optional<std::int64_t> parse_date_value(std::string_view value) {
   std::vector<std::string_view> parts;
   std::size_t at = 0;
@@ -28,9 +17,9 @@ std::optional<std::int64_t> parse_date_value(std::string_view value) {
     at = dash + 1;
   }
   if (parts.size() != 3) return std::nullopt;
-  const auto year = parse_decimal<std::int64_t>(parts[0]);
-  const auto month = parse_decimal<std::uint32_t>(parts[1]);
-  const auto day = parse_decimal<std::uint32_t>(parts[2]);
+  const auto year = parse_ascii_decimal<std::int64_t>(parts[0]);
+  const auto month = parse_ascii_decimal<std::uint32_t>(parts[1]);
+  const auto day = parse_ascii_decimal<std::uint32_t>(parts[2]);
   if (!year || !month || !day) return std::nullopt;
   if (*month < 1 || *month > 12 || *day < 1 || *day > 31) return std::nullopt;
   return days_from_civil(*year, *month, *day);

@@ -2,9 +2,12 @@
 // Small text helpers for tracked lists: Unicode white space (the
 // White_Space property) and ASCII classes. Item lines are UTF-8; invalid
 // bytes are treated as ordinary characters, never as white space.
+#include <charconv>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "tavrin-base/white_space.hpp"
@@ -32,6 +35,19 @@ inline bool is_id_char(char c) { return is_ascii_alnum(c) || c == '-'; }
 bool all_id_chars(std::string_view text);
 std::string ascii_lower(std::string_view text);
 bool ascii_iequals(std::string_view a, std::string_view b);
+
+// ASCII digits only (no sign, no blanks) read as a number of type T; none
+// for anything else or an overflow.
+template <class T>
+std::optional<T> parse_ascii_decimal(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  for (char c : text)
+    if (!is_ascii_digit(c)) return std::nullopt;
+  T value{};
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
 
 // Splits at white-space runs; empty pieces are skipped.
 std::vector<std::string_view> split_white_space(std::string_view text);
