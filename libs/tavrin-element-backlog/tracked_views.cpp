@@ -376,6 +376,12 @@ Status pending_reap_check(std::string_view document_text, std::string_view label
   return fail("pending maintenance left completed tracked items in the " + std::string(label) + ": " + joined);
 }
 
+// Words a person writes into an item whose work is not finished; the scan
+// matches them as whole words of the item's text (these are the feature's
+// data, not notes about this code).
+const std::initializer_list<std::string_view> kUnfinishedWorkWords = {
+    "PARTIAL", "REMAINING", "REOPENED", "DEFERRED", "BLOCKED", "BLOCKER", "TODO", "WIP", "PARTLY", "FAILING", "FAILED"};
+
 std::optional<std::string> scan_ops_proof_phrases(const TrackedItem& item) {
   if (item.id.empty()) return std::nullopt;
   const std::string scanned = item.text + " " + item.continuation;
@@ -385,10 +391,7 @@ std::optional<std::string> scan_ops_proof_phrases(const TrackedItem& item) {
   if (!has_whole_word(upper, completion)) return std::nullopt;
   if (has_phrase(upper, {"COULD NOT", "CAN NOT", "CANNOT", "CAN'T", "FALSE CLOSEOUT", "FOLLOW-UP", "FOLLOW UP",
                          "FOLLOWUPS", "NOT DONE", "NOT SHIPPED", "NOT IMPLEMENTED", "SUB-PART", "SUBPART"}) ||
-      // Words in the item that say its work is unfinished (matched in the
-      // item's text, whole words only).
-      has_whole_word(upper, {"PARTIAL", "REMAINING", "REOPENED", "DEFERRED", "BLOCKED", "BLOCKER", "TODO", "WIP",
-                             "PARTLY", "FAILING", "FAILED"}) ||
+      has_whole_word(upper, kUnfinishedWorkWords) ||
       has_phrase(upper, {"LIVE-VERIFY GATE", "LIVE-VERIFY ONLY", "LIVE VERIFY GATE", "LIVE VERIFY ONLY",
                          "OPERATOR-DRIVE", "OPERATOR DRIVE", "OPERATOR DRIVES", "OPERATOR LIVE-VERIFY",
                          "OPERATOR LIVE VERIFY"}))
