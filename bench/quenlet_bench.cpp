@@ -62,16 +62,22 @@ BENCHMARK(BM_ContextSlotReadStale);
 
 constexpr int kChain = 1000;
 
-// Write the head cell, then read the tail: marks and recomputes 1,000 slots.
-void BM_ThreadSafeChainWriteAndRead(benchmark::State& state) {
-  ThreadSafeContext ctx;
-  auto head = ctx.new_cell<std::uint64_t>(0);
+// kChain slots, each one more than the one before, the first reading `head`.
+std::vector<SlotId<std::uint64_t>> thread_safe_chain(ThreadSafeContext& ctx, CellId<std::uint64_t> head) {
   std::vector<SlotId<std::uint64_t>> chain;
   chain.push_back(ctx.new_slot<std::uint64_t>([head](const ThreadSafeContext& c) { return c.get(head) + 1; }));
   for (int i = 1; i < kChain; ++i) {
     auto prev = chain.back();
     chain.push_back(ctx.new_slot<std::uint64_t>([prev](const ThreadSafeContext& c) { return c.get_slot(prev) + 1; }));
   }
+  return chain;
+}
+
+// Write the head cell, then read the tail: marks and recomputes 1,000 slots.
+void BM_ThreadSafeChainWriteAndRead(benchmark::State& state) {
+  ThreadSafeContext ctx;
+  auto head = ctx.new_cell<std::uint64_t>(0);
+  const auto chain = thread_safe_chain(ctx, head);
   benchmark::DoNotOptimize(ctx.get_slot(chain.back()));
   std::uint64_t v = 0;
   for (auto _ : state) {
@@ -86,12 +92,7 @@ BENCHMARK(BM_ThreadSafeChainWriteAndRead)->Unit(benchmark::kMicrosecond);
 void BM_ThreadSafeChainWriteOnly(benchmark::State& state) {
   ThreadSafeContext ctx;
   auto head = ctx.new_cell<std::uint64_t>(0);
-  std::vector<SlotId<std::uint64_t>> chain;
-  chain.push_back(ctx.new_slot<std::uint64_t>([head](const ThreadSafeContext& c) { return c.get(head) + 1; }));
-  for (int i = 1; i < kChain; ++i) {
-    auto prev = chain.back();
-    chain.push_back(ctx.new_slot<std::uint64_t>([prev](const ThreadSafeContext& c) { return c.get_slot(prev) + 1; }));
-  }
+  const auto chain = thread_safe_chain(ctx, head);
   std::uint64_t v = 0;
   for (auto _ : state) {
     state.PauseTiming();
