@@ -14,19 +14,29 @@ else()
   set(TAVRIN_SANITIZE_FLAGS)
 endif()
 
+# A fuzz build traces every edge and comparison of our own code for libFuzzer.
+if(TAVRIN_FUZZ)
+  set(TAVRIN_COVERAGE_FLAGS -fsanitize-coverage=trace-pc,trace-cmp)
+else()
+  set(TAVRIN_COVERAGE_FLAGS)
+endif()
+
 # Flags for code we write ourselves.
 function(tavrin_own_code target)
   target_compile_options(${target} PRIVATE
-    $<$<COMPILE_LANGUAGE:CXX>:${TAVRIN_WARNINGS}> ${TAVRIN_SANITIZE_FLAGS})
+    $<$<COMPILE_LANGUAGE:CXX>:${TAVRIN_WARNINGS}> ${TAVRIN_SANITIZE_FLAGS} ${TAVRIN_COVERAGE_FLAGS})
 endfunction()
 
-# tavrin_library(<name> [DEPS dep...] [PRIVATE_DEPS dep...])
+# tavrin_library(<name> [DEPS dep...] [PRIVATE_DEPS dep...]
+#                 [TEST_DEPS dep...] [FUZZ_DEPS dep...])
 #
 # Declares the static library of the current folder from its *.cpp files
-# (tests excepted) and registers each *_test.cpp beside them with CTest.
-# Headers are included from libs/: "tavrin-base/error.hpp".
+# (tests and fuzz targets excepted) and registers each *_test.cpp beside them
+# with CTest. In a fuzz build, each *_fuzz.cpp becomes a fuzz target linked
+# with the library and FUZZ_DEPS. Headers are included from libs/:
+# "tavrin-base/error.hpp".
 function(tavrin_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS;FUZZ_DEPS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   list(FILTER _sources EXCLUDE REGEX "_test\\.cpp$")
   list(FILTER _sources EXCLUDE REGEX "_fuzz\\.cpp$")
@@ -55,6 +65,33 @@ function(tavrin_library name)
       tavrin_test_program(${name}_concurrency_tests "concurrency" "${_concurrency_tests}" ${name} ${ARG_TEST_DEPS})
     endif()
   endif()
+
+  if(TAVRIN_FUZZ)
+    file(GLOB _fuzz_targets CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp")
+    foreach(_source IN LISTS _fuzz_targets)
+      tavrin_fuzz_target("${_source}" ${name} ${ARG_FUZZ_DEPS})
+    endforeach()
+  endif()
+endfunction()
+
+# tavrin_fuzz_target(<source> <libs...>)
+#
+# A libFuzzer target named after its source file (LLVMFuzzerTestOneInput in
+# <stem>_fuzz.cpp). The folder <stem>_fuzz_seeds/ beside it, when present,
+# seeds its corpus. scripts/fuzz builds and runs every target listed in the
+# build's fuzz-targets file.
+function(tavrin_fuzz_target source)
+  get_filename_component(_target "${source}" NAME_WE)
+  get_filename_component(_dir "${source}" DIRECTORY)
+  add_executable(${_target} "${source}")
+  target_link_libraries(${_target} PRIVATE ${ARGN} tavrin-fuzz-runtime)
+  tavrin_own_code(${_target})
+  set(_seeds "${_dir}/${_target}_seeds")
+  if(NOT IS_DIRECTORY "${_seeds}")
+    set(_seeds "")
+  endif()
+  set_target_properties(${_target} PROPERTIES TAVRIN_FUZZ_SEEDS "${_seeds}")
+  set_property(GLOBAL APPEND PROPERTY TAVRIN_FUZZ_TARGETS ${_target})
 endfunction()
 
 # tavrin_test_program(<target> <label> <sources> <libs...>)

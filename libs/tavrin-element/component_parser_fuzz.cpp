@@ -1,6 +1,6 @@
 // Fuzz target: the component parser, the markup diagnostics and the repairs
 // must never crash, hang or break their own invariants on arbitrary bytes.
-// Built and run by scripts/fuzz-components.
+// Built and run by scripts/fuzz.
 
 #include <cstddef>
 #include <cstdint>
