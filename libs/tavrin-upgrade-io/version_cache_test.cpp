@@ -117,25 +117,30 @@ TEST_F(VersionCacheFileTest, MalformedAnswersCountAsMissing) {
 
 TEST(ConsultVersionCache, FreshAnswersAndRecentFailuresSpareTheQuery) {
   const std::uint64_t now = 1'000'000;
+  // Plain literals only: a table of std::optional<std::string> members makes
+  // g++ 12 at -O2 warn about its own clean-up code.
   struct Case {
-    VersionCache cache;
+    std::optional<std::uint64_t> timestamp;
+    const char* version;  // null: none
+    std::optional<std::uint64_t> last_failure;
     bool query;
-    std::optional<std::string> version;
+    const char* answer;  // null: none
   };
   const Case cases[] = {
-      {{}, true, std::nullopt},
-      {{now - 86399, "0.36.0", std::nullopt}, false, "0.36.0"},
-      {{now - 86400, "0.36.0", std::nullopt}, true, std::nullopt},      // a full day old is stale
-      {{now + 10, "0.36.0", std::nullopt}, true, std::nullopt},         // the future is not trusted
-      {{now - 90000, "0.36.0", now - 60}, false, std::nullopt},         // offline: quiet, no query
-      {{std::nullopt, std::nullopt, now - 60}, false, std::nullopt},
-      {{std::nullopt, std::nullopt, now - 86400}, true, std::nullopt},
-      {{std::nullopt, std::nullopt, now + 60}, true, std::nullopt},
+      {std::nullopt, nullptr, std::nullopt, true, nullptr},
+      {now - 86399, "0.36.0", std::nullopt, false, "0.36.0"},
+      {now - 86400, "0.36.0", std::nullopt, true, nullptr},      // a full day old is stale
+      {now + 10, "0.36.0", std::nullopt, true, nullptr},         // the future is not trusted
+      {now - 90000, "0.36.0", now - 60, false, nullptr},         // offline: quiet, no query
+      {std::nullopt, nullptr, now - 60, false, nullptr},
+      {std::nullopt, nullptr, now - 86400, true, nullptr},
+      {std::nullopt, nullptr, now + 60, true, nullptr},
   };
+  auto text_or_none = [](const char* text) { return text ? std::optional<std::string>(text) : std::nullopt; };
   for (const auto& c : cases) {
-    auto lookup = consult_version_cache(c.cache, now);
+    auto lookup = consult_version_cache({c.timestamp, text_or_none(c.version), c.last_failure}, now);
     EXPECT_EQ(lookup.query, c.query);
-    EXPECT_EQ(lookup.version, c.version);
+    EXPECT_EQ(lookup.version, text_or_none(c.answer));
   }
 }
 
