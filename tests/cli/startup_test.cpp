@@ -1,7 +1,10 @@
 // End-to-end behaviour of start-up: version, help, usage errors, the bare
 // file form, the error report and the claims and lib-path rows.
 
+#include <elf.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "cli_harness.hpp"
 
@@ -25,6 +28,15 @@ TEST(Startup, VersionAndHelp) {
   EXPECT_EQ(by_command.status, 0);
   EXPECT_EQ(by_command.out, by_flag.out);
   EXPECT_NE(by_flag.out.find("Usage: tavrin run [OPTIONS] <FILE>"), std::string::npos);
+}
+
+// The executable parses documents and socket input: its addresses must be
+// randomized, so it is linked position-independent.
+TEST(Startup, ExecutableIsPositionIndependent) {
+  std::ifstream in(TAVRIN_BIN, std::ios::binary);
+  Elf64_Ehdr header{};
+  ASSERT_TRUE(in.read(reinterpret_cast<char*>(&header), sizeof header));
+  EXPECT_EQ(header.e_type, ET_DYN);
 }
 
 TEST(Startup, UsageErrors) {
