@@ -1,8 +1,11 @@
 #include "tavrin-element-backlog-io/backlog_command.hpp"
 
+#include <set>
+
 #include "tavrin-base/text_lines.hpp"
-#include "tavrin-base/file_io.hpp"
 #include "tavrin-base/utf8.hpp"
+#include "tavrin-document-io/document_file.hpp"
+#include "tavrin-document-io/document_lock.hpp"
 #include "tavrin-document-io/document_paths.hpp"
 #include "tavrin-element-backlog-io/backlog_effects.hpp"
 #include "tavrin-element-backlog/text_scan.hpp"
@@ -72,9 +75,12 @@ Status run_subcommand(const fs::path& file, const TrackedItemSubcommand& subcomm
 }
 
 Status run_command(const TrackedItemCommand& command, bool icebox, const CommandOutput& output) {
-  // Refusals of the icebox come before anything is read or installed.
-  return with_backlog_command_effects(command_line_backlog_effects(), command.force_disk, [&]() {
-    return run_subcommand(command.file, command.subcommand, icebox, output);
+  // Refusals of the icebox come before anything is read or installed. The
+  // document stays locked from the first read to the last write.
+  return document::with_document_lock(command.file, [&]() {
+    return with_backlog_command_effects(command_line_backlog_effects(), command.force_disk, [&]() {
+      return run_subcommand(command.file, command.subcommand, icebox, output);
+    });
   });
 }
 
@@ -131,6 +137,7 @@ Result<std::vector<review::ReviewListEntry>> review_list_items(const fs::path& f
 
 Result<ReviewUngateReport> review_ungate_tasks(const fs::path& file) {
   ReviewUngateReport report;
+  const auto lock = TAVRIN_TRY(document::lock_document(file));
   TAVRIN_TRY(with_backlog_command_effects(command_line_backlog_effects(), false, [&]() -> Status {
     const std::string text = TAVRIN_TRY(backlog_effects_read(file, "review_ungate_tasks"));
     const auto components = TAVRIN_TRY(element::parse_components_or_error(text));
@@ -197,6 +204,7 @@ Result<std::size_t> resolve_typed_gates(std::string_view gate_type, const fs::pa
                                         const CommandOutput& output) {
   std::size_t total = 0;
   std::vector<std::string> changed;
+  std::set<fs::path> seen;
   std::vector<fs::path> stack{root};
   while (!stack.empty()) {
     const fs::path dir = stack.back();
@@ -220,7 +228,12 @@ Result<std::size_t> resolve_typed_gates(std::string_view gate_type, const fs::pa
       if (is_markdown_file(entry.path())) files.push_back(entry.path());
     }
     for (const auto& file : files) {
-      auto text = read_file(file);
+      // A file reached through several links is counted once.
+      std::error_code real_ec;
+      const fs::path real = fs::canonical(file, real_ec);
+      if (real_ec || !seen.insert(real).second) continue;
+      const auto lock = TAVRIN_TRY(document::lock_document(file));
+      auto text = document::read_document_file(file);
       if (!text || !is_valid_utf8(*text)) continue;
       auto components = element::parse_components(*text);
       if (!components) continue;
@@ -234,8 +247,8 @@ Result<std::size_t> resolve_typed_gates(std::string_view gate_type, const fs::pa
       if (!list) continue;
       const auto resolved = resolve_typed_gate(list->content(*text), gate_type);
       if (resolved.ids.empty()) continue;
-      auto written = tavrin::write_state_file_atomically(
-          file, element::replace_byte_range(list->open_end, list->close_start, *text, resolved.body));
+      auto written = document::write_document_file(
+          file, *text, element::replace_byte_range(list->open_end, list->close_start, *text, resolved.body));
       if (!written) {
         Error error = std::move(written).error();
         if (!changed.empty()) {
