@@ -61,9 +61,4 @@ Result<DocumentLock> lock_document(const fs::path& document) {
   return lock;
 }
 
-Status with_document_lock(const fs::path& document, const std::function<Status()>& body) {
-  DocumentLock lock = TAVRIN_TRY(lock_document(document));
-  return body();
-}
-
 }  // namespace tavrin::document

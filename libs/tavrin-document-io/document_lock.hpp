@@ -10,7 +10,6 @@
 // The system drops the lock when the process ends, however it ends.
 
 #include <filesystem>
-#include <functional>
 
 #include "tavrin-base/error.hpp"
 
@@ -39,8 +38,5 @@ class DocumentLock {
 // the missing file. Links lead to one lock: the key is the document's
 // canonical path.
 Result<DocumentLock> lock_document(const std::filesystem::path& document);
-
-// Runs `body` while holding the document's lock.
-Status with_document_lock(const std::filesystem::path& document, const std::function<Status()>& body);
 
 }  // namespace tavrin::document
