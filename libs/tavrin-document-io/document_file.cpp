@@ -70,22 +70,39 @@ bool mode_lets_write(mode_t mode, uid_t owner_uid, uid_t euid, bool in_owner_gro
   return (mode & S_IWOTH) != 0;
 }
 
-Status write_document_file(const fs::path& document, std::string_view before, std::string_view after) {
-  const fs::path target = TAVRIN_TRY(document_write_target(document));
+namespace {
+
+// How the replacement of `target` (the end of the document's links) is
+// written, or the refusal when this process may not write the document.
+Result<AtomicWriteOptions> replacement_options(const fs::path& document, const fs::path& target) {
   AtomicWriteOptions options{.sync_folder = true};
   struct stat info {};
-  if (::lstat(target.c_str(), &info) == 0) {
-    const std::string shown = path_text_lossy(document);
-    if (!S_ISREG(info.st_mode)) return fail(fmt::format("refused to write {}: not a regular file", shown));
-    const mode_t bits = info.st_mode & 07777;
-    if (!mode_lets_write(bits, info.st_uid, geteuid(), in_group(info.st_gid)))
-      return fail(fmt::format("refused to write {}: its permissions ({:04o}) do not let this user write it", shown,
-                              static_cast<unsigned>(bits)));
-    options.mode = bits;
-    options.owner = std::pair{info.st_uid, info.st_gid};
-  } else if (errno != ENOENT) {
+  if (::lstat(target.c_str(), &info) != 0) {
+    if (errno == ENOENT) return options;
     return fail(Error(errno_text(errno)).context("failed to write " + path_text_lossy(document)));
   }
+  const std::string shown = path_text_lossy(document);
+  if (!S_ISREG(info.st_mode)) return fail(fmt::format("refused to write {}: not a regular file", shown));
+  const mode_t bits = info.st_mode & 07777;
+  if (!mode_lets_write(bits, info.st_uid, geteuid(), in_group(info.st_gid)))
+    return fail(fmt::format("refused to write {}: its permissions ({:04o}) do not let this user write it", shown,
+                            static_cast<unsigned>(bits)));
+  options.mode = bits;
+  options.owner = std::pair{info.st_uid, info.st_gid};
+  return options;
+}
+
+}  // namespace
+
+Status require_writable_document(const fs::path& document) {
+  const fs::path target = TAVRIN_TRY(document_write_target(document));
+  TAVRIN_TRY(replacement_options(document, target));
+  return {};
+}
+
+Status write_document_file(const fs::path& document, std::string_view before, std::string_view after) {
+  const fs::path target = TAVRIN_TRY(document_write_target(document));
+  const AtomicWriteOptions options = TAVRIN_TRY(replacement_options(document, target));
   const std::string bytes = match_line_endings(before, std::string(after));
   return write_file_atomically(target, bytes, options);
 }

@@ -39,6 +39,12 @@ Result<std::filesystem::path> document_write_target(const std::filesystem::path&
 // stays read-only.
 bool mode_lets_write(mode_t mode, uid_t owner_uid, uid_t euid, bool in_owner_group);
 
+// The refusal write_document_file would give (a document that exists but is
+// no regular file, or that this process may not write), checked before a
+// command changes anything, so that a refused command leaves no side file
+// (a done archive) changed either. A missing document passes.
+Status require_writable_document(const std::filesystem::path& document);
+
 // Replaces the document with `after` so that readers see the old or the new
 // text in full: written through symbolic links to their final target (the
 // link stays), with the old file's permission bits and owner, and flushed

@@ -77,10 +77,14 @@ Status run_subcommand(const fs::path& file, const TrackedItemSubcommand& subcomm
 Status run_command(const TrackedItemCommand& command, bool icebox, const CommandOutput& output) {
   // Refusals of the icebox come before anything is read or installed. A
   // subcommand that may change the document keeps it locked from the first
-  // read to the last write; a listing only reads, and needs no lock folder.
+  // read to the last write, and is refused up front when the document may
+  // not be written (a reap would otherwise fill the done archive first); a
+  // listing only reads, and needs no lock folder.
   document::DocumentLock lock;
-  if (!std::holds_alternative<subcommand::List>(command.subcommand))
+  if (!std::holds_alternative<subcommand::List>(command.subcommand)) {
     lock = TAVRIN_TRY(document::lock_document(command.file));
+    TAVRIN_TRY(document::require_writable_document(command.file));
+  }
   return with_backlog_command_effects(command_line_backlog_effects(), command.force_disk, [&]() {
     return run_subcommand(command.file, command.subcommand, icebox, output);
   });

@@ -89,6 +89,17 @@ TEST_F(DocumentWrite, AReadOnlyDocumentIsRefusedAndLeftAlone) {
   EXPECT_EQ(mode_of(box.work() / "c.md"), 0444u);
 }
 
+TEST_F(DocumentWrite, AReapOfAReadOnlyDocumentLeavesItsDoneArchiveAlone) {
+  box.write("r.md",
+            "<!-- agent:backlog -->\n- [x] [#shipped] Shipped\n<!-- /agent:backlog -->\n"
+            "<!-- agent:done archive=docs/r.done.md -->\n<!-- /agent:done -->\n");
+  ASSERT_EQ(::chmod((box.work() / "r.md").c_str(), 0444), 0);
+  auto r = box.run({"backlog", "r.md", "--force-disk", "reap"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("refused to write r.md"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(box.work() / "docs" / "r.done.md"));
+}
+
 TEST_F(DocumentWrite, InsertedLinesOfACrlfDocumentEndWithCrlf) {
   box.write("w.md", "# W\r\n\r\n<!-- agent:backlog -->\r\n- [ ] [#old] old item\r\n<!-- /agent:backlog -->\r\n");
   auto r = add("w.md", "new item");
@@ -138,7 +149,7 @@ TEST_F(DocumentWrite, ReadsRefuseDevicesFifosAndHugeFiles) {
   };
   for (const auto& [file, reason] : cases) {
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"outline", file}, std::vector<std::string>{"backlog", file, "--force-disk", "add", "x"}}) {
+         {std::vector<std::string>{"outline", file}, std::vector<std::string>{"backlog", file, "--force-disk", "list"}}) {
       auto r = box.run(args);
       EXPECT_EQ(r.status, 1) << args[0] << " " << file;
       EXPECT_NE(r.err.find("failed to read " + file), std::string::npos) << r.err;
