@@ -90,6 +90,36 @@ Status run_command(const TrackedItemCommand& command, bool icebox, const Command
   });
 }
 
+struct GateResolution {
+  std::string before;
+  std::string after;
+  std::vector<std::string> ids;
+};
+
+// The file's text with the gates of the type resolved in its backlog; no
+// ids when the file cannot be read, does not parse or has none to resolve.
+GateResolution plan_gate_resolution(const fs::path& file, std::string_view gate_type) {
+  GateResolution plan;
+  auto text = document::read_document_file(file);
+  if (!text || !is_valid_utf8(*text)) return plan;
+  auto components = element::parse_components(*text);
+  if (!components) return plan;
+  const element::Component* list = nullptr;
+  for (const auto& component : *components) {
+    if (component.name == "backlog" || component.name == "pending") {
+      list = &component;
+      break;
+    }
+  }
+  if (!list) return plan;
+  auto resolved = resolve_typed_gate(list->content(*text), gate_type);
+  if (resolved.ids.empty()) return plan;
+  plan.after = element::replace_byte_range(list->open_end, list->close_start, *text, resolved.body);
+  plan.before = std::move(*text);
+  plan.ids = std::move(resolved.ids);
+  return plan;
+}
+
 bool is_markdown_file(const fs::path& path) {
   const std::string name = path.filename().string();
   const std::size_t dot = name.rfind('.');
@@ -238,23 +268,19 @@ Result<std::size_t> resolve_typed_gates(std::string_view gate_type, const fs::pa
       std::error_code real_ec;
       const fs::path real = fs::canonical(file, real_ec);
       if (real_ec || !seen.insert(real).second) continue;
-      const auto lock = TAVRIN_TRY(document::lock_document(file));
-      auto text = document::read_document_file(file);
-      if (!text || !is_valid_utf8(*text)) continue;
-      auto components = element::parse_components(*text);
-      if (!components) continue;
-      const element::Component* list = nullptr;
-      for (const auto& component : *components) {
-        if (component.name == "backlog" || component.name == "pending") {
-          list = &component;
-          break;
-        }
+      // Only a file with gates to resolve is locked (a lock file for every
+      // Markdown file of the project would be clutter); it is read again
+      // under the lock, so a change made in between is kept.
+      if (plan_gate_resolution(file, gate_type).ids.empty()) continue;
+      auto lock = document::lock_document(file);
+      Status written;
+      if (!lock) written = fail(std::move(lock).error());
+      GateResolution resolved;
+      if (written) {
+        resolved = plan_gate_resolution(file, gate_type);
+        if (resolved.ids.empty()) continue;
+        written = document::write_document_file(file, resolved.before, resolved.after);
       }
-      if (!list) continue;
-      const auto resolved = resolve_typed_gate(list->content(*text), gate_type);
-      if (resolved.ids.empty()) continue;
-      auto written = document::write_document_file(
-          file, *text, element::replace_byte_range(list->open_end, list->close_start, *text, resolved.body));
       if (!written) {
         Error error = std::move(written).error();
         if (!changed.empty()) {
