@@ -105,9 +105,12 @@ Status write_file_atomically(const std::filesystem::path& target, std::string_vi
   Status written;
   if (options.owner) {
     struct stat info {};
-    bool differs = ::fstat(fd, &info) != 0 || info.st_uid != options.owner->first || info.st_gid != options.owner->second;
-    if (differs && ::fchown(fd, options.owner->first, options.owner->second) != 0) {
-      // Only a privileged process may give a file away; the writer keeps it.
+    const bool differs =
+        ::fstat(fd, &info) != 0 || info.st_uid != options.owner->first || info.st_gid != options.owner->second;
+    // Only a privileged process may give a file away; for anyone else the
+    // change fails and the writer stays the owner, as documented.
+    if (differs) {
+      [[maybe_unused]] const int ignored = ::fchown(fd, options.owner->first, options.owner->second);
     }
   }
   if (options.mode && ::fchmod(fd, *options.mode) != 0) written = fail(errno_text(errno));

@@ -174,7 +174,16 @@ Result<std::string> rerender_document_frontmatter(std::string_view document, con
                                                   std::string_view body) {
   auto split = TAVRIN_TRY(split_frontmatter_block(document));
   const std::string kept = split ? unknown_frontmatter_lines(split->yaml) : std::string();
-  return render_document_with_frontmatter(fm, body, kept);
+  std::string plain = TAVRIN_TRY(render_document_with_frontmatter(fm, body));
+  if (kept.empty()) return plain;
+  std::string with_kept = TAVRIN_TRY(render_document_with_frontmatter(fm, body, kept));
+  // A block the line scan cannot take apart (a flow mapping, say) could
+  // come out unreadable, or reading differently; then the record alone is
+  // written, as before there were kept lines.
+  auto reread = parse_document_frontmatter(with_kept);
+  auto expected = parse_document_frontmatter(plain);
+  if (!reread || !expected || !(reread->frontmatter == expected->frontmatter)) return plain;
+  return with_kept;
 }
 
 }  // namespace tavrin::frontmatter

@@ -274,5 +274,14 @@ TEST(UnknownFrontmatterLines, AnEmptyRecordWritesOnlyTheKeptLines) {
   EXPECT_EQ(*render_document_with_frontmatter(Frontmatter{}, "b"), "---\n{}\n---\nb");
 }
 
+TEST(UnknownFrontmatterLines, ABlockTheLineScanCannotSplitIsRewrittenFromTheRecordAlone) {
+  Frontmatter fm;
+  fm.agent = "b";
+  EXPECT_EQ(*rerender_document_frontmatter("---\n{agent: a, title: x}\n---\nbody", fm, "body"),
+            "---\nagent: b\n---\nbody");
+  EXPECT_EQ(*rerender_document_frontmatter("---\nagent: a\ntitle: x\n---\nbody", fm, "body"),
+            "---\nagent: b\ntitle: x\n---\nbody");
+}
+
 }  // namespace
 }  // namespace tavrin::frontmatter
