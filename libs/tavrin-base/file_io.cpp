@@ -3,6 +3,7 @@
 #include "tavrin-base/utf8.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -32,23 +33,42 @@ Status write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
-Result<std::string> read_file(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(Error(errno_text(errno)).context("failed to read " + path.string()));
+Result<std::string> read_file(const std::filesystem::path& path) { return read_file(path, ReadLimits{}); }
+
+std::string too_large_text(std::uint64_t max_bytes) {
+  return "larger than the limit of " + std::to_string(max_bytes) + " bytes";
+}
+
+Result<std::string> read_file(const std::filesystem::path& path, const ReadLimits& limits) {
+  auto failed = [&](std::string reason) { return fail(Error(std::move(reason)).context("failed to read " + path.string())); };
+  // Non-blocking, so that opening a FIFO with no writer returns at once and
+  // the type check below can refuse it.
+  const int flags = O_RDONLY | O_CLOEXEC | (limits.regular_file_only ? O_NONBLOCK : 0);
+  int fd = ::open(path.c_str(), flags);
+  if (fd < 0) return failed(errno_text(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
   std::string out;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return failed(errno_text(errno));
+  if (limits.regular_file_only && !S_ISREG(info.st_mode)) return failed(std::string(kNotRegularFileText));
+  if (S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (static_cast<std::uint64_t>(info.st_size) > limits.max_bytes) return failed(too_large_text(limits.max_bytes));
+    out.reserve(static_cast<size_t>(info.st_size));
+  }
   char buf[65536];
   while (true) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return fail(Error(errno_text(err)).context("failed to read " + path.string()));
+      return failed(errno_text(errno));
     }
     if (n == 0) break;
+    if (static_cast<std::uint64_t>(n) > limits.max_bytes - out.size()) return failed(too_large_text(limits.max_bytes));
     out.append(buf, static_cast<size_t>(n));
   }
-  ::close(fd);
   return out;
 }
 
@@ -67,14 +87,34 @@ std::string atomic_write_temp_name(const std::filesystem::path& target, unsigned
 }
 
 Status write_state_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
+  return write_file_atomically(target, bytes, AtomicWriteOptions{});
+}
+
+Status write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
+                             const AtomicWriteOptions& options) {
   std::filesystem::path parent = target.parent_path();
   if (parent.empty()) parent = ".";
   std::filesystem::path temp =
       parent / atomic_write_temp_name(target, g_atomic_write_counter.fetch_add(1));
 
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // O_NOFOLLOW: a link planted at the temporary name is never written through.
+  // With a mode to give, the file starts private and gets its mode before
+  // any byte is written, so it is never more open than the file it replaces.
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, options.mode ? 0600 : 0644);
   if (fd < 0) return fail(Error(errno_text(errno)).context("failed to write temp file " + temp.string()));
-  auto written = write_all(fd, bytes);
+  Status written;
+  if (options.owner) {
+    struct stat info {};
+    const bool differs =
+        ::fstat(fd, &info) != 0 || info.st_uid != options.owner->first || info.st_gid != options.owner->second;
+    // Only a privileged process may give a file away; for anyone else the
+    // change fails and the writer stays the owner, as documented.
+    if (differs) {
+      [[maybe_unused]] const int ignored = ::fchown(fd, options.owner->first, options.owner->second);
+    }
+  }
+  if (options.mode && ::fchmod(fd, *options.mode) != 0) written = fail(errno_text(errno));
+  if (written) written = write_all(fd, bytes);
   if (written && ::fsync(fd) != 0) written = fail(errno_text(errno));
   ::close(fd);
   if (!written) {
@@ -89,6 +129,14 @@ Status write_state_file_atomically(const std::filesystem::path& target, std::str
                    temp.c_str(), errno_text(errno).c_str());
     }
     return fail(Error(rename_error).context("failed to rename " + temp.string() + " -> " + target.string()));
+  }
+  if (options.sync_folder) {
+    int folder = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return fail(Error(errno_text(errno)).context("failed to sync folder " + parent.string()));
+    const bool synced = ::fsync(folder) == 0;
+    const int err = errno;
+    ::close(folder);
+    if (!synced) return fail(Error(errno_text(err)).context("failed to sync folder " + parent.string()));
   }
   return {};
 }

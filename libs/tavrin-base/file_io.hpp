@@ -2,7 +2,11 @@
 // File helpers shared by every library: whole-file reads and the atomic
 // replacement of a file (temporary file in the same folder, then rename).
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +18,22 @@ namespace tavrin {
 // Reads a whole file. Errors name the path.
 Result<std::string> read_file(const std::filesystem::path& path);
 
+// What a bounded read accepts: only a regular file (a device, a FIFO or a
+// folder is refused before a byte is read, and opening never waits for a
+// FIFO's writer), and at most `max_bytes` bytes (a file that grows past the
+// limit while it is read is refused too).
+struct ReadLimits {
+  bool regular_file_only = false;
+  std::uint64_t max_bytes = std::numeric_limits<std::uint64_t>::max();
+};
+// The refusals of a bounded read, as the innermost cause under
+// "failed to read <path>".
+inline constexpr std::string_view kNotRegularFileText = "not a regular file";
+std::string too_large_text(std::uint64_t max_bytes);
+
+// read_file within `limits`.
+Result<std::string> read_file(const std::filesystem::path& path, const ReadLimits& limits);
+
 // Reads a whole file; a missing file is no error and gives none.
 Result<std::optional<std::string>> read_file_if_exists(const std::filesystem::path& path);
 
@@ -22,6 +42,20 @@ Result<std::optional<std::string>> read_file_if_exists(const std::filesystem::pa
 // beside the target; it is flushed to disk before the rename and removed on
 // every failure path.
 Status write_state_file_atomically(const std::filesystem::path& target, std::string_view bytes);
+
+// How write_file_atomically treats the new file: `mode` and `owner` are
+// given to the temporary file before any byte is written (none keeps the
+// default 0644 less the umask, and the writing process as owner; a failed
+// change of owner is ignored, since only a privileged process may give a
+// file away); `sync_folder` also flushes the folder after the rename, so the
+// new name survives a crash.
+struct AtomicWriteOptions {
+  std::optional<mode_t> mode;
+  std::optional<std::pair<uid_t, gid_t>> owner;
+  bool sync_folder = false;
+};
+Status write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
+                             const AtomicWriteOptions& options);
 
 // The temporary name the next atomic write of `target` would use (exposed for tests).
 std::string atomic_write_temp_name(const std::filesystem::path& target, unsigned long counter);

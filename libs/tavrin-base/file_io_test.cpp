@@ -1,6 +1,7 @@
 #include "tavrin-base/file_io.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <thread>
@@ -66,6 +67,41 @@ TEST(ReadFile, MissingFileIsNoneButOtherErrorsFail) {
   TempDir dir;
   EXPECT_EQ(read_file_if_exists(dir.path / "missing").value(), std::nullopt);
   EXPECT_FALSE(read_file_if_exists(dir.path));  // a folder cannot be read as a file
+}
+
+TEST(ReadFile, BoundedReadRefusesWhatIsNotARegularFileBeforeReadingIt) {
+  TempDir dir;
+  const fs::path fifo = dir.path / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const ReadLimits limits{.regular_file_only = true, .max_bytes = 1024};
+  for (const fs::path& path : {fifo, dir.path, fs::path("/dev/zero")}) {
+    auto read = read_file(path, limits);  // a FIFO with no writer must not hang
+    ASSERT_FALSE(read) << path;
+    EXPECT_EQ(read.error().single_line(), "failed to read " + path.string() + ": not a regular file");
+  }
+}
+
+TEST(ReadFile, BoundedReadRefusesAFileAboveTheLimit) {
+  TempDir dir;
+  const fs::path file = dir.path / "doc.md";
+  ASSERT_TRUE(write_state_file_atomically(file, std::string(11, 'x')));
+  const ReadLimits limits{.regular_file_only = true, .max_bytes = 10};
+  auto read = read_file(file, limits);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().single_line(), "failed to read " + file.string() + ": larger than the limit of 10 bytes");
+  EXPECT_EQ(read_file(file, ReadLimits{.regular_file_only = true, .max_bytes = 11}).value(), std::string(11, 'x'));
+}
+
+TEST(AtomicWrite, GivesTheNewFileTheRequestedModeWhateverTheUmask) {
+  TempDir dir;
+  const fs::path target = dir.path / "private.md";
+  const mode_t old_umask = ::umask(0);
+  ASSERT_TRUE(write_file_atomically(target, "secret", AtomicWriteOptions{.mode = 0600, .sync_folder = true}));
+  ::umask(old_umask);
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(read_file(target).value(), "secret");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tavrin-base/utf8.hpp"
+#include "tavrin-document-io/document_file.hpp"
 #include "tavrin-document-io/path_text.hpp"
 #include "tavrin-document/markdown_reference.hpp"
 #include "tavrin-hash/digest.hpp"
@@ -142,8 +143,8 @@ Result<std::optional<std::string>> read_optional_file(const fs::path& path) {
 
 std::optional<std::string> read_document_frontmatter_from_file(const fs::path& path,
                                                                const SessionIdOfText& session_id_of_text) {
-  auto text = read_optional_file(path);
-  if (!text || !*text) return std::nullopt;
+  auto text = read_optional_document_file(path);
+  if (!text || !*text || !is_valid_utf8(**text)) return std::nullopt;
   return session_id_of_text(**text);
 }
 

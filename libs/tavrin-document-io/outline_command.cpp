@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "tavrin-base/utf8.hpp"
+#include "tavrin-document-io/document_file.hpp"
 #include "tavrin-document-io/document_paths.hpp"
 #include "tavrin-document-io/path_text.hpp"
 #include "tavrin-document/outline.hpp"
@@ -16,7 +18,9 @@ Result<std::string> outline_output(const fs::path& document, bool json, const Fr
   if (ec || !fs::exists(status)) return fail("file not found: " + path_text_lossy(document));
   // The current text comes from disk until the realtime document layer can
   // hand over an editor's copy.
-  auto text = read_optional_file(document);
+  auto text = read_optional_document_file(document);
+  if (text && *text && !is_valid_utf8(**text))
+    text = fail(Error("stream did not contain valid UTF-8").context("failed to read " + path_text_lossy(document)));
   if (!text || !*text) {
     Error error("outline_command_document: failed to resolve current document " + path_text_lossy(document));
     if (!text) error = std::move(error).caused_by(text.error().single_line());

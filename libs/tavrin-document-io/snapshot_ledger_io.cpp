@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "tavrin-base/file_io.hpp"
+#include "tavrin-document-io/document_file.hpp"
 #include "tavrin-document-io/document_paths.hpp"
 #include "tavrin-document-io/path_text.hpp"
 #include "tavrin-hash/digest.hpp"
@@ -92,7 +92,7 @@ Result<std::optional<std::string>> recover_first_submit_baseline(SnapshotLedgerB
   auto head = git.show_file_at_head(document);
   if (!head) return std::unexpected(std::move(head).error());
   if (!*head) return std::optional<std::string>();
-  auto disk = read_file(document);
+  auto disk = read_document_file(document);
   std::string disk_text = disk ? *disk : std::string();
   if (**head == disk_text) {
     std::fputs("[snapshot] No ledger baseline, git matches current \xe2\x80\x94 treating as first submit\n", stderr);

@@ -1,8 +1,11 @@
 #include "tavrin-element-backlog-io/backlog_command.hpp"
 
+#include <set>
+
 #include "tavrin-base/text_lines.hpp"
-#include "tavrin-base/file_io.hpp"
 #include "tavrin-base/utf8.hpp"
+#include "tavrin-document-io/document_file.hpp"
+#include "tavrin-document-io/document_lock.hpp"
 #include "tavrin-document-io/document_paths.hpp"
 #include "tavrin-element-backlog-io/backlog_effects.hpp"
 #include "tavrin-element-backlog/text_scan.hpp"
@@ -72,10 +75,49 @@ Status run_subcommand(const fs::path& file, const TrackedItemSubcommand& subcomm
 }
 
 Status run_command(const TrackedItemCommand& command, bool icebox, const CommandOutput& output) {
-  // Refusals of the icebox come before anything is read or installed.
+  // Refusals of the icebox come before anything is read or installed. A
+  // subcommand that may change the document keeps it locked from the first
+  // read to the last write, and is refused up front when the document may
+  // not be written (a reap would otherwise fill the done archive first); a
+  // listing only reads, and needs no lock folder.
+  document::DocumentLock lock;
+  if (!std::holds_alternative<subcommand::List>(command.subcommand)) {
+    lock = TAVRIN_TRY(document::lock_document(command.file));
+    TAVRIN_TRY(document::require_writable_document(command.file));
+  }
   return with_backlog_command_effects(command_line_backlog_effects(), command.force_disk, [&]() {
     return run_subcommand(command.file, command.subcommand, icebox, output);
   });
+}
+
+struct GateResolution {
+  std::string before;
+  std::string after;
+  std::vector<std::string> ids;
+};
+
+// The file's text with the gates of the type resolved in its backlog; no
+// ids when the file cannot be read, does not parse or has none to resolve.
+GateResolution plan_gate_resolution(const fs::path& file, std::string_view gate_type) {
+  GateResolution plan;
+  auto text = document::read_document_file(file);
+  if (!text || !is_valid_utf8(*text)) return plan;
+  auto components = element::parse_components(*text);
+  if (!components) return plan;
+  const element::Component* list = nullptr;
+  for (const auto& component : *components) {
+    if (component.name == "backlog" || component.name == "pending") {
+      list = &component;
+      break;
+    }
+  }
+  if (!list) return plan;
+  auto resolved = resolve_typed_gate(list->content(*text), gate_type);
+  if (resolved.ids.empty()) return plan;
+  plan.after = element::replace_byte_range(list->open_end, list->close_start, *text, resolved.body);
+  plan.before = std::move(*text);
+  plan.ids = std::move(resolved.ids);
+  return plan;
 }
 
 bool is_markdown_file(const fs::path& path) {
@@ -131,6 +173,7 @@ Result<std::vector<review::ReviewListEntry>> review_list_items(const fs::path& f
 
 Result<ReviewUngateReport> review_ungate_tasks(const fs::path& file) {
   ReviewUngateReport report;
+  const auto lock = TAVRIN_TRY(document::lock_document(file));
   TAVRIN_TRY(with_backlog_command_effects(command_line_backlog_effects(), false, [&]() -> Status {
     const std::string text = TAVRIN_TRY(backlog_effects_read(file, "review_ungate_tasks"));
     const auto components = TAVRIN_TRY(element::parse_components_or_error(text));
@@ -197,6 +240,7 @@ Result<std::size_t> resolve_typed_gates(std::string_view gate_type, const fs::pa
                                         const CommandOutput& output) {
   std::size_t total = 0;
   std::vector<std::string> changed;
+  std::set<fs::path> seen;
   std::vector<fs::path> stack{root};
   while (!stack.empty()) {
     const fs::path dir = stack.back();
@@ -220,22 +264,23 @@ Result<std::size_t> resolve_typed_gates(std::string_view gate_type, const fs::pa
       if (is_markdown_file(entry.path())) files.push_back(entry.path());
     }
     for (const auto& file : files) {
-      auto text = read_file(file);
-      if (!text || !is_valid_utf8(*text)) continue;
-      auto components = element::parse_components(*text);
-      if (!components) continue;
-      const element::Component* list = nullptr;
-      for (const auto& component : *components) {
-        if (component.name == "backlog" || component.name == "pending") {
-          list = &component;
-          break;
-        }
+      // A file reached through several links is counted once.
+      std::error_code real_ec;
+      const fs::path real = fs::canonical(file, real_ec);
+      if (real_ec || !seen.insert(real).second) continue;
+      // Only a file with gates to resolve is locked (a lock file for every
+      // Markdown file of the project would be clutter); it is read again
+      // under the lock, so a change made in between is kept.
+      if (plan_gate_resolution(file, gate_type).ids.empty()) continue;
+      auto lock = document::lock_document(file);
+      Status written;
+      if (!lock) written = fail(std::move(lock).error());
+      GateResolution resolved;
+      if (written) {
+        resolved = plan_gate_resolution(file, gate_type);
+        if (resolved.ids.empty()) continue;
+        written = document::write_document_file(file, resolved.before, resolved.after);
       }
-      if (!list) continue;
-      const auto resolved = resolve_typed_gate(list->content(*text), gate_type);
-      if (resolved.ids.empty()) continue;
-      auto written = tavrin::write_state_file_atomically(
-          file, element::replace_byte_range(list->open_end, list->close_start, *text, resolved.body));
       if (!written) {
         Error error = std::move(written).error();
         if (!changed.empty()) {

@@ -5,7 +5,9 @@
 #include "tavrin-base/fatal.hpp"
 #include "tavrin-base/file_io.hpp"
 #include "tavrin-base/utf8.hpp"
+#include "tavrin-document-io/document_file.hpp"
 #include "tavrin-document-io/document_paths.hpp"
+#include "tavrin-document/line_endings.hpp"
 #include "tavrin-hash/digest.hpp"
 #include "tavrin-ops-log-io/ops_log.hpp"
 
@@ -57,7 +59,7 @@ std::string display(const fs::path& path) { return path.string(); }
 
 // Documents are UTF-8 text; anything else is refused where it is read.
 Result<std::string> read_disk(const fs::path& path) {
-  auto text = read_file(path);
+  auto text = document::read_document_file(path);
   if (text && !is_valid_utf8(*text)) return fail("document is not valid UTF-8: " + display(path));
   return text;
 }
@@ -168,13 +170,14 @@ Status write_document_now(const fs::path& path, std::string_view before, std::st
   auto& s = state();
   if (force_disk) {
     // Replaced atomically: a reader never sees a half-written document.
-    auto written = tavrin::write_state_file_atomically(path, after);
+    const std::string bytes = document::match_line_endings(before, std::string(after));
+    auto written = document::write_document_file(path, before, bytes);
     if (!written)
       return fail(std::move(written).error().context("pending_write: failed to write " + display(path)));
-    if (!s.stack.empty()) s.stack.back()->force_disk_written(path, after);
+    if (!s.stack.empty()) s.stack.back()->force_disk_written(path, bytes);
     ops_log::append_ops_log_line(path, "pending_write_writeback file=" + display(path) +
                                            " transport=disk_force reason=force_disk len=" +
-                                           std::to_string(after.size()) + " hash=" + hash::sha256_hex(after));
+                                           std::to_string(bytes.size()) + " hash=" + hash::sha256_hex(bytes));
     return {};
   }
   if (s.stack.empty()) return fail("backlog command write effects are not installed for " + display(path));
@@ -225,7 +228,7 @@ Status run_tracked_work_transaction(const fs::path& document, const std::functio
         return fail(Error(ec.message()).context("failed to create deferred archive directory " +
                                                 display(archive.path.parent_path())));
     }
-    auto written = tavrin::write_state_file_atomically(archive.path, archive.text);
+    auto written = document::write_document_file(archive.path, {}, archive.text);
     if (!written)
       return fail(std::move(written).error().context("failed to publish deferred archive " + display(archive.path)));
   }

@@ -5,7 +5,9 @@
 
 #include "tavrin-base/text_lines.hpp"
 #include "tavrin-base/file_io.hpp"
+#include "tavrin-document-io/document_file.hpp"
 #include "tavrin-document-io/document_paths.hpp"
+#include "tavrin-document/line_endings.hpp"
 #include "tavrin-element-backlog-io/backlog_effects.hpp"
 #include "tavrin-element-backlog/item_ids.hpp"
 #include "tavrin-element-backlog/text_scan.hpp"
@@ -26,7 +28,7 @@ bool path_starts_with(const fs::path& path, const fs::path& prefix) {
 }
 
 Result<std::optional<std::string>> read_archive_file(const fs::path& path) {
-  auto text = read_file_if_exists(path);
+  auto text = document::read_optional_document_file(path);
   if (!text) return fail(std::move(text).error().context("failed to read done archive " + path.string()));
   return *text;
 }
@@ -160,6 +162,7 @@ Result<std::optional<std::string>> archive_done_items(const fs::path& document, 
     file_exists = on_disk.has_value();
     archive = on_disk ? *on_disk : std::string(done::kArchiveHeader);
   }
+  const std::string archive_before = file_exists ? archive : std::string();
   bool changed = false;
   if (!archive.empty() && archive.back() != '\n') {
     archive += '\n';
@@ -175,13 +178,14 @@ Result<std::optional<std::string>> archive_done_items(const fs::path& document, 
     changed = true;
   }
   if (changed || !file_exists) {
+    archive = document::match_line_endings(archive_before, std::move(archive));
     if (!defer_archive_write(path, archive)) {
       std::error_code ec;
       if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
       if (ec)
         return fail(Error(ec.message()).context("failed to create done archive directory " +
                                                 path.parent_path().string()));
-      auto written = tavrin::write_state_file_atomically(path, archive);
+      auto written = document::write_document_file(path, archive_before, archive);
       if (!written) return fail(std::move(written).error().context("failed to write done archive " + path.string()));
     }
   }

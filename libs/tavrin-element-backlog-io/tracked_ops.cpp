@@ -5,6 +5,7 @@
 
 #include "tavrin-base/text_lines.hpp"
 #include "tavrin-base/file_io.hpp"
+#include "tavrin-document-io/document_file.hpp"
 #include "tavrin-document-services/document_services.hpp"
 #include "tavrin-document/status_projection.hpp"
 #include "tavrin-element-backlog-io/backlog_effects.hpp"
@@ -346,7 +347,7 @@ Status backlog_reopen(const path& document, std::string_view id, bool into_icebo
     if (auto deferred = deferred_archive_text(archive)) {
       archive_text = *deferred;
     } else {
-      auto read = read_file(archive);
+      auto read = document::read_document_file(archive);
       if (!read) return fail(std::move(read).error().context("failed to read done archive " + archive.string()));
       archive_text = *read;
     }

@@ -107,8 +107,20 @@ std::string insert_items_after_last_item(std::string_view body, const std::vecto
   return render_tracked_items(entries);
 }
 
+Status refuse_marker_in_item_text(std::string_view operation, std::string_view text) {
+  if (element::contains_agent_marker_opener(text))
+    return fail("pending " + std::string(operation) +
+                ": text must not contain a component marker (`<!-- agent:` or `<!-- /agent:`): " + std::string(text));
+  return {};
+}
+
 Result<PendingAddOutcome> pending_add(std::string_view body, std::string_view text, std::string_view document_key,
                                       ItemState state, const AddPlacement& placement) {
+  // An item is one line inside its component: a line break would start a
+  // second item, a marker would open or close a component.
+  TAVRIN_TRY(refuse_marker_in_item_text("add", text));
+  if (text.find_first_of("\r\n") != std::string_view::npos)
+    return fail("pending add: text must not contain a line break (LF or CR)");
   auto prefix = TAVRIN_TRY(parse_custom_id_prefix(text));
   std::string item_text(trim_ws(prefix.text));
   if (item_text.empty()) return fail("pending add: text must be non-empty");
@@ -265,6 +277,7 @@ std::optional<std::string> sort_items_by_priority(std::string_view body) {
 Result<std::string> pending_edit(std::string_view body, std::string_view id, std::string_view new_text) {
   const std::string_view trimmed = trim_ws(new_text);
   if (trimmed.empty()) return fail("pending edit: text must be non-empty");
+  TAVRIN_TRY(refuse_marker_in_item_text("edit", new_text));
   const auto edit_entries = parse_tracked_items("- [ ] [#edit] " + std::string(trimmed));
   std::size_t item_count = 0;
   TrackedItem edit;

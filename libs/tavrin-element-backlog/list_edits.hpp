@@ -15,6 +15,12 @@
 
 namespace tavrin::backlog {
 
+// Text holding a component marker would open or close a component inside
+// the list: "pending <operation>: text must not contain a component marker
+// ...". Every edit that writes a person's or agent's text into an item
+// refuses it.
+Status refuse_marker_in_item_text(std::string_view operation, std::string_view text);
+
 // An id that normalizes to nothing would match every item without an id;
 // every by-id edit refuses it with this error.
 Status refuse_empty_item_id(std::string_view normalized_id);

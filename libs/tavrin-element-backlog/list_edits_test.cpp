@@ -118,6 +118,11 @@ TEST(PendingAdd, RefusesAndDeduplicates) {
       {"id=d1 Other", "pending add: custom id already exists: d1"},
       {"#k3x9 Other", "pending add: inline tag id already exists: k3x9"},
       {"x [symptom-key invariant=i]", "symptom-key missing document"},
+      {"a <!-- /agent:backlog --> b", "pending add: text must not contain a component marker (`<!-- agent:` or "
+                                      "`<!-- /agent:`): a <!-- /agent:backlog --> b"},
+      {"first\n- [x] second", "pending add: text must not contain a line break (LF or CR)"},
+      {"first\rsecond", "pending add: text must not contain a line break (LF or CR)"},
+      {"trailing\n", "pending add: text must not contain a line break (LF or CR)"},
   };
   for (const auto& [text, message] : errors)
     EXPECT_EQ(error_of(pending_add(body, text, "k", ItemState::Open, AddPlacement::top())), message) << text;

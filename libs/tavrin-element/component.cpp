@@ -165,6 +165,19 @@ bool is_boundary_comment_body(std::string_view body) {
   return rest.starts_with("boundary:");
 }
 
+bool opens_agent_marker_at(std::string_view text, std::size_t p) {
+  if (text.compare(p, 4, "<!--") != 0) return false;
+  auto window_end = floor_char_boundary(text, std::min(p + 24, text.size()));
+  auto window = ws::trim_start_white_space(text.substr(p + 4, window_end - (p + 4)));
+  return window.starts_with("agent:") || window.starts_with("/agent:");
+}
+
+bool contains_agent_marker_opener(std::string_view text) {
+  for (std::size_t p = text.find("<!--"); p != std::string_view::npos; p = text.find("<!--", p + 1))
+    if (opens_agent_marker_at(text, p)) return true;
+  return false;
+}
+
 bool is_agent_marker_body(std::string_view body) {
   body = ws::trim_white_space(body);
   if (body.starts_with("/agent:")) return is_valid_component_name(body.substr(7));
@@ -196,9 +209,7 @@ ComponentsResult parse_components_with_spans(std::string_view text, const CodeRa
       p += 4;
       continue;
     }
-    auto window_end = floor_char_boundary(text, std::min(p + 24, len));
-    auto window = ws::trim_start_white_space(text.substr(p + 4, window_end - (p + 4)));
-    if (!window.starts_with("agent:") && !window.starts_with("/agent:")) {
+    if (!opens_agent_marker_at(text, p)) {
       ++p;
       continue;
     }

@@ -70,6 +70,15 @@ std::vector<ByteRange> find_quoted_spans(std::string_view text);
 // True when the trimmed comment body is a boundary-marker body.
 bool is_boundary_comment_body(std::string_view body);
 
+// True when a marker the parser reads as a component's (or a boundary's)
+// starts at `p`: "<!--", optional white space, then "agent:" or "/agent:".
+bool opens_agent_marker_at(std::string_view text, std::size_t p);
+
+// True when such a marker starts anywhere in `text`. Text the program puts
+// inside a component (an item, an edit) must hold none, or it would open or
+// close components of its own.
+bool contains_agent_marker_opener(std::string_view text);
+
 // True when the trimmed body is "/agent:NAME" or "agent:" followed, after
 // optional white space, by a valid name as its first word.
 bool is_agent_marker_body(std::string_view body);

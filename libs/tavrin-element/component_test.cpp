@@ -191,5 +191,19 @@ TEST(MarkerBodies, BoundaryAndAgentTests) {
   EXPECT_FALSE(is_agent_marker_body("note"));
 }
 
+TEST(MarkerOpeners, FoundWhereverTheParserWouldReadOne) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"a <!-- /agent:backlog --> b", true},
+      {"<!-- agent:x", true},  // unterminated: the parser would close it at a later "-->"
+      {"<!--   /agent:review", true},
+      {"<!--agent:boundary:1 -->", true},
+      {"<!-- note --> and --> alone", false},
+      {"agent:backlog without an opener", false},
+      {"<!-- a long plain comment before agent: -->", false},  // beyond the parser's window
+      {"", false},
+  };
+  for (const auto& [text, found] : cases) EXPECT_EQ(contains_agent_marker_opener(text), found) << text;
+}
+
 }  // namespace
 }  // namespace tavrin::element

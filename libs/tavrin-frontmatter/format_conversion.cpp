@@ -127,7 +127,7 @@ Result<CommandOutcome> plan_convert(std::string_view text, std::string_view file
   fm.tavrin_mode.reset();
   bool to_append = target == TavrinFormat::Inline;
   std::string body = to_append ? body_to_append(parsed->body) : body_to_template(parsed->body);
-  std::string out = TAVRIN_TRY(render_document_with_frontmatter(fm, body));
+  std::string out = TAVRIN_TRY(rerender_document_frontmatter(text, fm, body));
   return CommandOutcome{std::move(out),
                         fmt::format("Converted {} to {} mode", file, to_append ? "append" : "template")};
 }

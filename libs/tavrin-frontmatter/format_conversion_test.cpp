@@ -62,6 +62,19 @@ TEST(ConvertCommand, Plans) {
   EXPECT_EQ(to_append->new_text, "---\nagent: a\ntavrin_format: inline\ntavrin_write: crdt\n---\nbody\n");
 }
 
+TEST(ModeCommand, KeepsUnknownKeysAndCommentsAfterTheKnownOnes) {
+  const std::string doc =
+      "---\ntitle: Plan\n# why this exists\ntavrin_mode: append\ntags:\n- a\n  # inner\n- b\nowner: 'me'\n---\nb";
+  const std::string kept = "title: Plan\n# why this exists\ntags:\n- a\n  # inner\n- b\nowner: 'me'\n";
+  auto set = plan_mode_set(doc, "d.md", "template");
+  ASSERT_TRUE(set);
+  EXPECT_EQ(set->new_text, "---\ntavrin_format: template\ntavrin_write: crdt\n" + kept + "---\nb");
+  auto converted = plan_convert(doc, "d.md", std::nullopt, TavrinFormat::Template, std::nullopt);
+  ASSERT_TRUE(converted);
+  EXPECT_TRUE(converted->new_text.starts_with("---\ntavrin_format: template\ntavrin_write: crdt\n" + kept + "---\n"))
+      << converted->new_text;
+}
+
 TEST(ModeCommand, SetAndReport) {
   auto set = plan_mode_set("---\ntavrin_mode: append\n---\nb", "d.md", "stream");
   ASSERT_TRUE(set);

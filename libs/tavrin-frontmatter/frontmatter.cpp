@@ -293,6 +293,15 @@ YamlResult<Frontmatter> read_frontmatter_yaml(std::string_view yaml) {
   return fm;
 }
 
+bool is_frontmatter_key(std::string_view key) {
+  for (const Field& f : frontmatter_fields()) {
+    if (f.key == key) return true;
+    for (auto alias : f.aliases)
+      if (alias == key) return true;
+  }
+  return false;
+}
+
 Result<std::optional<FrontmatterSplit>> split_frontmatter_block(std::string_view text) {
   std::size_t open_end = 0;
   if (text.starts_with("---\n")) {

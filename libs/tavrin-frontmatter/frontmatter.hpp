@@ -153,6 +153,18 @@ struct ParsedFrontmatter {
 // The one entry the program uses to read a document's frontmatter.
 Result<ParsedFrontmatter> parse_document_frontmatter(std::string_view text);
 
+// Whether the record reads the top-level key (its name or an alias).
+bool is_frontmatter_key(std::string_view key);
+
+// The lines of a frontmatter block (the YAML between the fences) that the
+// record does not hold, byte for byte and in their order, each ending in a
+// line feed: every top-level entry whose key the record does not read, with
+// the indented, blank and "- " lines below it, and every comment line that
+// starts at the margin. A rewrite of the block puts them back after the
+// keys it writes, so the person's own keys and notes survive it; readers
+// still ignore them. Empty when there are none.
+std::string unknown_frontmatter_lines(std::string_view yaml);
+
 // Reads a YAML block (without fences) into the record; the failure keeps the
 // reader's position for callers that show an excerpt.
 YamlResult<Frontmatter> read_frontmatter_yaml(std::string_view yaml);

@@ -187,7 +187,7 @@ Result<FrontmatterPatchResult> apply_frontmatter_patch(std::string_view document
       found->apply(fm, value);
     }
   }
-  result.text = TAVRIN_TRY(render_document_with_frontmatter(fm, parsed->body));
+  result.text = TAVRIN_TRY(rerender_document_frontmatter(document, fm, parsed->body));
   return result;
 }
 

@@ -143,7 +143,8 @@ std::string render_frontmatter_yaml(const Frontmatter& fm) {
   return std::move(w.out);
 }
 
-Result<std::string> render_document_with_frontmatter(const Frontmatter& fm, std::string_view body) {
+Result<std::string> render_document_with_frontmatter(const Frontmatter& fm, std::string_view body,
+                                                     std::string_view kept_lines) {
   std::string yaml;
   if (fm.queue_active) {
     // queue_active is never written: it becomes the queue word unless a word
@@ -157,13 +158,32 @@ Result<std::string> render_document_with_frontmatter(const Frontmatter& fm, std:
   }
   // A block that is not UTF-8 would never read back; refuse to produce it.
   if (!is_valid_utf8(yaml)) return fail("cannot write frontmatter: a value is not valid UTF-8");
+  // The empty record's "{}" would turn the kept lines into a second mapping.
+  if (!kept_lines.empty() && yaml == "{}\n") yaml.clear();
   std::string out;
-  out.reserve(yaml.size() + body.size() + 8);
+  out.reserve(yaml.size() + kept_lines.size() + body.size() + 8);
   out += "---\n";
   out += yaml;
+  out += kept_lines;
   out += "---\n";
   out.append(body);
   return out;
+}
+
+Result<std::string> rerender_document_frontmatter(std::string_view document, const Frontmatter& fm,
+                                                  std::string_view body) {
+  auto split = TAVRIN_TRY(split_frontmatter_block(document));
+  const std::string kept = split ? unknown_frontmatter_lines(split->yaml) : std::string();
+  std::string plain = TAVRIN_TRY(render_document_with_frontmatter(fm, body));
+  if (kept.empty()) return plain;
+  std::string with_kept = TAVRIN_TRY(render_document_with_frontmatter(fm, body, kept));
+  // A block the line scan cannot take apart (a flow mapping, say) could
+  // come out unreadable, or reading differently; then the record alone is
+  // written, as before there were kept lines.
+  auto reread = parse_document_frontmatter(with_kept);
+  auto expected = parse_document_frontmatter(plain);
+  if (!reread || !expected || !(reread->frontmatter == expected->frontmatter)) return plain;
+  return with_kept;
 }
 
 }  // namespace tavrin::frontmatter

@@ -14,7 +14,7 @@ Result<std::string> with_record(std::string_view document, Change&& change) {
   auto parsed = parse_document_frontmatter(document);
   if (!parsed) return std::unexpected(std::move(parsed).error());
   change(parsed->frontmatter);
-  return render_document_with_frontmatter(parsed->frontmatter, parsed->body);
+  return rerender_document_frontmatter(document, parsed->frontmatter, parsed->body);
 }
 
 std::string join_lf(const std::vector<std::string_view>& lines) {

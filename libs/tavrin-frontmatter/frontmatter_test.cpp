@@ -252,5 +252,36 @@ TEST(YamlLimits, AliasBombIsRefused) {
   EXPECT_FALSE(parse_document_frontmatter("---\nx: " + deep + "\n---\n").has_value());
 }
 
+TEST(UnknownFrontmatterLines, KeepsUnknownEntriesAndMarginCommentsOnly) {
+  // The block as the splitter gives it: without the line feed before the
+  // closing fence, so a final "\n" here is a blank last line.
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"agent: a\nsession: s", ""},  // a key and an alias the record reads
+      {"title: x\nagent: a\nowner: y", "title: x\nowner: y\n"},
+      {"tavrin_stream:\n  interval: 5\nnotes: |\n  one\n\n  two", "notes: |\n  one\n\n  two\n"},
+      {"# top\nagent: a\n  # inside a known entry", "# top\n"},
+      {"'quoted key': 1\n\"agent\": a", "'quoted key': 1\n"},
+      {"url: http://x\nagent:   a", "url: http://x\n"},
+      {"extra: 1\n", "extra: 1\n\n"},
+      {"", ""},
+  };
+  for (const auto& [yaml, kept] : cases) EXPECT_EQ(unknown_frontmatter_lines(yaml), kept) << yaml;
+}
+
+TEST(UnknownFrontmatterLines, AnEmptyRecordWritesOnlyTheKeptLines) {
+  // "{}" before the kept lines would make the block two documents' worth of YAML.
+  EXPECT_EQ(*render_document_with_frontmatter(Frontmatter{}, "b", "title: x\n"), "---\ntitle: x\n---\nb");
+  EXPECT_EQ(*render_document_with_frontmatter(Frontmatter{}, "b"), "---\n{}\n---\nb");
+}
+
+TEST(UnknownFrontmatterLines, ABlockTheLineScanCannotSplitIsRewrittenFromTheRecordAlone) {
+  Frontmatter fm;
+  fm.agent = "b";
+  EXPECT_EQ(*rerender_document_frontmatter("---\n{agent: a, title: x}\n---\nbody", fm, "body"),
+            "---\nagent: b\n---\nbody");
+  EXPECT_EQ(*rerender_document_frontmatter("---\nagent: a\ntitle: x\n---\nbody", fm, "body"),
+            "---\nagent: b\ntitle: x\n---\nbody");
+}
+
 }  // namespace
 }  // namespace tavrin::frontmatter

@@ -12,8 +12,8 @@
 #include <mutex>
 #include <system_error>
 
-#include "tavrin-base/file_io.hpp"
 #include "tavrin-base/utf8.hpp"
+#include "tavrin-document-io/document_file.hpp"
 #include "tavrin-document-io/document_paths.hpp"
 #include "tavrin-document-io/path_text.hpp"
 
@@ -77,7 +77,7 @@ std::optional<std::string> session_id_for(const fs::path& document) {
   if (auto cached = session_cache().find(key)) return cached;
   SessionIdOfText reader = g_session_reader.load(std::memory_order_acquire);
   if (!reader) return std::nullopt;
-  auto text = read_file(document);
+  auto text = document::read_document_file(document);
   if (!text) return std::nullopt;
   auto id = reader(*text);
   if (!id || id->empty()) return std::nullopt;

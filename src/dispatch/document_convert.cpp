@@ -9,6 +9,8 @@
 #include "dispatch/document_text.hpp"
 #include "dispatch/handler_document_utilities.hpp"
 #include "dispatch/output.hpp"
+#include "tavrin-document-io/document_lock.hpp"
+#include "tavrin-document/line_endings.hpp"
 #include "tavrin-document-io/snapshot_ledger_io.hpp"
 #include "tavrin-frontmatter/format_conversion.hpp"
 #include "tavrin-supervisor-io/snapshot_ledger_store.hpp"
@@ -39,13 +41,16 @@ std::optional<std::string> mode_word(const std::optional<TavrinMode>& mode) {
 Status convert_command(const Convert& args) {
   const std::string& file = args.file;
   TAVRIN_TRY(require_existing_file(file));
+  const auto lock = TAVRIN_TRY(document::lock_document(file));
   auto text = resolve_current_document(file, "convert_command_document");
   if (!text) return fail(std::move(text).error().context("failed to resolve " + file));
   auto outcome = TAVRIN_TRY(fm::plan_convert(*text, file, mode_word(args.mode), format_of(args.tavrin_format),
                                              write_of(args.tavrin_write)));
-  TAVRIN_TRY(serialized_atomic_write(file, outcome.new_text));
+  // The baseline is the text on disk, line endings included.
+  const std::string written = document::match_line_endings(*text, std::move(outcome.new_text));
+  TAVRIN_TRY(serialized_atomic_write(file, *text, written));
   supervisor::StateDbSnapshotLedger ledger;
-  TAVRIN_TRY(document::document_baseline_checkpoint(ledger, file, outcome.new_text));
+  TAVRIN_TRY(document::document_baseline_checkpoint(ledger, file, written));
   rows::print_notice(outcome.notice);
   return {};
 }

@@ -3,19 +3,19 @@
 #include <filesystem>
 #include <system_error>
 
-#include "tavrin-base/file_io.hpp"
+#include "tavrin-document-io/document_file.hpp"
 
 namespace tavrin::commands::handlers {
 
 Result<std::string> resolve_current_document(const std::string& file, std::string_view label) {
-  auto text = read_file(file);
+  auto text = document::read_document_file(file);
   if (!text)
     return fail(std::move(text).error().context(std::string(label) + ": failed to resolve current document " + file));
   return text;
 }
 
-Status serialized_atomic_write(const std::string& file, std::string_view text) {
-  return write_state_file_atomically(file, text);
+Status serialized_atomic_write(const std::string& file, std::string_view before, std::string_view text) {
+  return document::write_document_file(file, before, text);
 }
 
 Status require_existing_file(const std::string& file) {

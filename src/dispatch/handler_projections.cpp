@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "dispatch/dispatch_rows.hpp"
-#include "tavrin-base/file_io.hpp"
+#include "tavrin-document-io/document_file.hpp"
 #include "tavrin-document-io/outline_command.hpp"
 #include "tavrin-document-services/document_services.hpp"
 #include "tavrin-frontmatter/frontmatter.hpp"
@@ -17,7 +17,7 @@ Status outline_command(const std::string& file, bool json) {
 }
 
 bool document_frontmatter_readable(const std::string& file) {
-  auto text = read_file(file);
+  auto text = document::read_document_file(file);
   return text && frontmatter::parse_document_frontmatter(*text).has_value();
 }
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "dispatch/dispatch_rows.hpp"
-#include "tavrin-base/file_io.hpp"
+#include "tavrin-document-io/document_file.hpp"
 #include "tavrin-frontmatter/frontmatter.hpp"
 #include "tavrin-sqlite/archive_index.hpp"
 
@@ -29,7 +29,7 @@ Status run_archive_search(const ArchiveSearch& args) {
   options.json = args.json;
   options.rebuild = args.rebuild;
   auto session_of = [](const std::filesystem::path& path) -> Result<std::optional<std::string>> {
-    std::string text = TAVRIN_TRY(read_file(path));
+    std::string text = TAVRIN_TRY(document::read_document_file(path));
     return frontmatter::frontmatter_session_id(text);
   };
   print_exactly(TAVRIN_TRY(sqlite::run_archive_search(options, session_of)));

@@ -1,0 +1,42 @@
+#pragma once
+// The exclusive lock every tavrin process takes on a document before it
+// reads it to change it, and holds until the new text is written, so that
+// two commands changing one document never lose each other's change.
+//
+// The lock is an flock on `<root>/.tavrin/locks/<document hash>.lock` (the
+// folder is created as needed; lock files are never removed, since removing
+// one would let two processes lock two different files). A document outside
+// any project locks its own folder instead, which leaves nothing behind.
+// The system drops the lock when the process ends, however it ends.
+
+#include <filesystem>
+
+#include "tavrin-base/error.hpp"
+
+namespace tavrin::document {
+
+class DocumentLock {
+ public:
+  DocumentLock() = default;
+  explicit DocumentLock(int fd) : fd_(fd) {}
+  DocumentLock(DocumentLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  DocumentLock& operator=(DocumentLock&& other) noexcept;
+  DocumentLock(const DocumentLock&) = delete;
+  DocumentLock& operator=(const DocumentLock&) = delete;
+  ~DocumentLock();
+
+  // False for the lock of a document that does not exist (nothing to guard).
+  bool held() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Waits for and takes the document's lock. A document that does not exist
+// gives a lock that holds nothing, so that the command's own read reports
+// the missing file. Links lead to one lock: the key is the document's
+// canonical path.
+Result<DocumentLock> lock_document(const std::filesystem::path& document);
+
+}  // namespace tavrin::document
