@@ -66,13 +66,15 @@ std::string atomic_write_temp_name(const std::filesystem::path& target, unsigned
   return "." + name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter);
 }
 
-Status write_state_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
+Status write_state_file_atomically(const std::filesystem::path& target, std::string_view bytes,
+                                   std::filesystem::perms mode) {
   std::filesystem::path parent = target.parent_path();
   if (parent.empty()) parent = ".";
   std::filesystem::path temp =
       parent / atomic_write_temp_name(target, g_atomic_write_counter.fetch_add(1));
 
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                  static_cast<mode_t>(mode));
   if (fd < 0) return fail(Error(errno_text(errno)).context("failed to write temp file " + temp.string()));
   auto written = write_all(fd, bytes);
   if (written && ::fsync(fd) != 0) written = fail(errno_text(errno));
