@@ -174,7 +174,8 @@ Status write_document_now(const fs::path& path, std::string_view before, std::st
     if (!s.stack.empty()) s.stack.back()->force_disk_written(path, after);
     ops_log::append_ops_log_line(path, "pending_write_writeback file=" + display(path) +
                                            " transport=disk_force reason=force_disk len=" +
-                                           std::to_string(after.size()) + " hash=" + hash::sha256_hex(after));
+                                           std::to_string(after.size()) + " hash=" + hash::sha256_hex(after),
+                                 after);
     return {};
   }
   if (s.stack.empty()) return fail("backlog command write effects are not installed for " + display(path));
