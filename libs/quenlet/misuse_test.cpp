@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <functional>
 #include <string>
 #include <thread>
@@ -102,6 +103,43 @@ std::vector<MisuseCase> misuse_cases() {
          (void)ctx.get_slot(b);
        },
        "circular dependency detected at slot SlotId\\(1\\)"},
+      {"ThreadSafeCycleAcrossTwoThreads",
+       [] {
+         // Each thread claims its slot, then reads the other's: each waits
+         // on a claim the other holds.
+         ThreadSafeContext ctx;
+         std::barrier both_claimed(2);
+         SlotId<int> a{0}, b{1};
+         a = ctx.new_slot<int>([&](const ThreadSafeContext& c) {
+           both_claimed.arrive_and_wait();
+           return c.get_slot(b);
+         });
+         b = ctx.new_slot<int>([&](const ThreadSafeContext& c) {
+           both_claimed.arrive_and_wait();
+           return c.get_slot(a);
+         });
+         std::thread other([&] { (void)ctx.get_slot(b); });
+         (void)ctx.get_slot(a);
+         other.join();
+       },
+       "quenlet: circular dependency detected at slot SlotId\\([01]\\); a computed/memo slot depends on itself"},
+      {"ThreadSafeCycleAcrossThreeThreads",
+       [] {
+         ThreadSafeContext ctx;
+         std::barrier all_claimed(3);
+         SlotId<int> ring[3] = {SlotId<int>{0}, SlotId<int>{1}, SlotId<int>{2}};
+         for (int i = 0; i < 3; ++i)
+           ring[i] = ctx.new_slot<int>([&, i](const ThreadSafeContext& c) {
+             all_claimed.arrive_and_wait();
+             return c.get_slot(ring[(i + 1) % 3]);
+           });
+         std::thread first([&] { (void)ctx.get_slot(ring[1]); });
+         std::thread second([&] { (void)ctx.get_slot(ring[2]); });
+         (void)ctx.get_slot(ring[0]);
+         first.join();
+         second.join();
+       },
+       "circular dependency detected at slot SlotId\\([012]\\)"},
       {"ContextReadOfUnknownId",
        [] {
          Context ctx;

@@ -163,6 +163,14 @@ struct SlotState {
   explicit SlotState(std::size_t inline_length) : inline_value(inline_length) {}
 };
 
+// A thread blocked on a slot's claim, and the thread holding that claim. An
+// entry lasts no longer than the claim: releasing it drops its entries.
+struct ClaimWait {
+  std::thread::id waiter;
+  const SlotState* slot = nullptr;
+  std::thread::id holder;
+};
+
 struct NodeEntry {
   Kind kind = Kind::Empty;
   bool stale = false;
@@ -231,6 +239,10 @@ struct TsShared {
   // cell lock
   std::shared_mutex cell_lock;
   std::vector<std::shared_ptr<CellRecord>> cells;
+  // Waits on claims, for finding cycles that run through several threads.
+  // Taken after a slot's compute lock, never before one.
+  std::mutex wait_lock;
+  std::vector<ClaimWait> claim_waits;
 
   std::atomic<std::uint64_t> next_generation{1};
 
@@ -614,9 +626,42 @@ void propagate_slot_change_locked(TsShared& s, NodeId id) {
   mark_from(s, e->dependents.to_vector());
 }
 
-// Finishes a claim: clears computing and wakes the waiters.
-void release_claim(SlotState& st, bool settle) {
+[[noreturn]] void cycle_stop(NodeId id) { tavrin::fatal_stop(circular_dependency_message(id)); }
+
+// Records that this thread is about to wait for `st`'s claim, held by
+// `holder` (the caller holds `st`'s compute lock). When the holder is itself
+// waiting, directly or through other threads' claims, on a claim of this
+// thread, no one can ever go on: a dependency cycle across threads.
+void enter_claim_wait(TsShared& s, const SlotState& st, std::thread::id holder, NodeId id) {
+  const std::thread::id self = std::this_thread::get_id();
+  std::lock_guard lock(s.wait_lock);
+  std::thread::id next = holder;
+  // Each thread waits on one claim at a time, so the chain has at most one
+  // entry per thread.
+  for (std::size_t step = 0; step <= s.claim_waits.size(); ++step) {
+    if (next == self) cycle_stop(id);
+    auto found = std::find_if(s.claim_waits.begin(), s.claim_waits.end(),
+                              [&](const auto& w) { return w.waiter == next; });
+    if (found == s.claim_waits.end()) break;
+    next = found->holder;
+  }
+  s.claim_waits.push_back({self, &st, holder});
+}
+
+void leave_claim_wait(TsShared& s) {
+  const std::thread::id self = std::this_thread::get_id();
+  std::lock_guard lock(s.wait_lock);
+  std::erase_if(s.claim_waits, [&](const auto& w) { return w.waiter == self; });
+}
+
+// Finishes a claim: clears computing, forgets the waits on it and wakes the
+// waiters.
+void release_claim(TsShared& s, SlotState& st, bool settle) {
   std::lock_guard lock(st.compute_lock);
+  if (st.waiters > 0) {
+    std::lock_guard waits(s.wait_lock);
+    std::erase_if(s.claim_waits, [&](const auto& w) { return w.slot == &st; });
+  }
   if (settle) {
     st.settled = true;
     st.stale.store(false);
@@ -626,8 +671,6 @@ void release_claim(SlotState& st, bool settle) {
   st.computing_hint.store(false, std::memory_order_release);
   if (st.waiters > 0) st.cv.notify_all();
 }
-
-[[noreturn]] void cycle_stop(NodeId id) { tavrin::fatal_stop(circular_dependency_message(id)); }
 
 }  // namespace
 
@@ -836,7 +879,13 @@ int wait_for_compute(TsShared& s, NodeId id) {
   if (st->computing) {
     if (st->computing_thread == std::this_thread::get_id()) cycle_stop(id);
     if (st->waiters != UINT64_MAX) ++st->waiters;
-    st->cv.wait(lock, [&] { return !st->computing; });
+    // The holder may change while this thread sleeps (released, then
+    // claimed by another), so the wait is recorded again on every wake.
+    while (st->computing) {
+      enter_claim_wait(s, *st, st->computing_thread, id);
+      st->cv.wait(lock);
+      leave_claim_wait(s);
+    }
     if (st->waiters > 0) --st->waiters;
     waited = true;
   }
@@ -882,12 +931,13 @@ int ThreadSafeContext::compute_slot(NodeId id) const {
   }
   // Releases the claim if the computation unwinds.
   struct ClaimGuard {
+    TsShared& s;
     SlotState& st;
     bool armed = true;
     ~ClaimGuard() {
-      if (armed) release_claim(st, false);
+      if (armed) release_claim(s, st, false);
     }
-  } claim{*st};
+  } claim{s, *st};
 
   SmallIdVec<4> before;
   {
@@ -907,11 +957,11 @@ int ThreadSafeContext::compute_slot(NodeId id) const {
   NodeEntry* e = s.entry(id);
   claim.armed = false;
   if (!e || e->kind != Kind::Slot || e->slot != st) {
-    release_claim(*st, false);
+    release_claim(s, *st, false);
     return 0;
   }
   if (st->epoch.load() != epoch0) {
-    release_claim(*st, false);
+    release_claim(s, *st, false);
     return 2;
   }
   update_edges_locked(s, id, before, reads);
@@ -936,7 +986,7 @@ int ThreadSafeContext::compute_slot(NodeId id) const {
   }
   e->stale = false;
   e->dirty = false;
-  release_claim(*st, true);
+  release_claim(s, *st, true);
   return result;
 }
 

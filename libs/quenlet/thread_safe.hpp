@@ -11,8 +11,9 @@
 //   on its thread's stack; reads are attributed to the innermost frame of the
 //   read node's own context.
 // - a compute claim per slot: one thread computes, the others wait on the
-//   slot's condition variable. A claim that its own thread meets again is a
-//   dependency cycle and stops the process.
+//   slot's condition variable. A claim that its own thread meets again, or
+//   a wait that closes a ring of threads each waiting on the next one's
+//   claim, is a dependency cycle and stops the process.
 // - per-thread batch frames: writes inside a batch propagate once, when the
 //   outermost batch of the context finishes.
 //

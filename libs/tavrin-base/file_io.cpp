@@ -86,8 +86,9 @@ std::string atomic_write_temp_name(const std::filesystem::path& target, unsigned
   return "." + name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter);
 }
 
-Status write_state_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
-  return write_file_atomically(target, bytes, AtomicWriteOptions{});
+Status write_state_file_atomically(const std::filesystem::path& target, std::string_view bytes,
+                                   std::filesystem::perms mode) {
+  return write_file_atomically(target, bytes, AtomicWriteOptions{.create_mode = static_cast<mode_t>(mode)});
 }
 
 Status write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
@@ -100,7 +101,8 @@ Status write_file_atomically(const std::filesystem::path& target, std::string_vi
   // O_NOFOLLOW: a link planted at the temporary name is never written through.
   // With a mode to give, the file starts private and gets its mode before
   // any byte is written, so it is never more open than the file it replaces.
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, options.mode ? 0600 : 0644);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                  options.mode ? mode_t{0600} : options.create_mode);
   if (fd < 0) return fail(Error(errno_text(errno)).context("failed to write temp file " + temp.string()));
   Status written;
   if (options.owner) {

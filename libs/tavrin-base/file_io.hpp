@@ -15,6 +15,11 @@
 
 namespace tavrin {
 
+// rw-r--r--: the mode of a state file that holds nothing private.
+inline constexpr std::filesystem::perms kStateFilePerms =
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read |
+    std::filesystem::perms::others_read;
+
 // Reads a whole file. Errors name the path.
 Result<std::string> read_file(const std::filesystem::path& path);
 
@@ -40,17 +45,19 @@ Result<std::optional<std::string>> read_file_if_exists(const std::filesystem::pa
 // Replaces `target` with exactly `bytes` so that readers see either the old
 // or the new content in full. The temporary file is `.<name>.tmp-<pid>-<n>`
 // beside the target; it is flushed to disk before the rename and removed on
-// every failure path.
-Status write_state_file_atomically(const std::filesystem::path& target, std::string_view bytes);
+// every failure path. The new file is created with `mode` (less the umask).
+Status write_state_file_atomically(const std::filesystem::path& target, std::string_view bytes,
+                                   std::filesystem::perms mode = kStateFilePerms);
 
 // How write_file_atomically treats the new file: `mode` and `owner` are
-// given to the temporary file before any byte is written (none keeps the
-// default 0644 less the umask, and the writing process as owner; a failed
-// change of owner is ignored, since only a privileged process may give a
-// file away); `sync_folder` also flushes the folder after the rename, so the
-// new name survives a crash.
+// given to the temporary file before any byte is written (without a mode it
+// is created with `create_mode` less the umask; without an owner the writing
+// process owns it; a failed change of owner is ignored, since only a
+// privileged process may give a file away); `sync_folder` also flushes the
+// folder after the rename, so the new name survives a crash.
 struct AtomicWriteOptions {
   std::optional<mode_t> mode;
+  mode_t create_mode = 0644;  // without `mode`: the new file's mode, less the umask
   std::optional<std::pair<uid_t, gid_t>> owner;
   bool sync_folder = false;
 };

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "tavrin-base/file_io.hpp"
+#include "tavrin-base/private_files.hpp"
 #include "tavrin-document-io/document_file.hpp"
 #include "tavrin-document-io/document_paths.hpp"
 #include "tavrin-document-io/path_text.hpp"
@@ -21,9 +23,11 @@ Result<LedgerFact> append_fact(SnapshotLedgerBackend& backend, const fs::path& d
   std::string hash = ledger_document_hash(document);
   auto state = backend.load_ledger_state(document, hash);
   if (!state) return std::unexpected(std::move(state).error());
-  // Saved contents are stored redacted: baselines and snapshot files hold
-  // document text just as undo checkpoints do.
-  std::string stored = content ? backend.redact_secrets(*content) : std::string();
+  // A baseline is kept byte for byte: the turn's diff is computed against it,
+  // so a redacted baseline would differ from every document that holds a
+  // secret-shaped token. Undo checkpoints are stored redacted.
+  std::string stored;
+  if (content) stored = kind == LedgerFactKind::UndoCheckpointed ? backend.redact_secrets(*content) : std::string(*content);
   LedgerFact fact = make_ledger_fact(kind, std::move(hash), *state, stored);
   auto appended = backend.append_ledger_fact(document, fact, ledger_event_id(fact));
   if (!appended) return std::unexpected(std::move(appended).error());
@@ -47,7 +51,14 @@ Result<std::optional<std::string>> load_ledger_snapshot(SnapshotLedgerBackend& b
 Status write_snapshot_file(const fs::path& document, std::string_view content) {
   auto path = snapshot_file_path(document);
   if (!path) return std::unexpected(std::move(path).error());
-  auto written = document::write_state_file_atomically(*path, content);
+  // The file holds the document's text unredacted, so it and its folders
+  // are the owner's alone; the rename replaces an older, looser file.
+  auto written = [&]() -> Status {
+    const fs::path snapshots = path->parent_path();
+    TAVRIN_TRY(ensure_private_folder(snapshots.parent_path()));
+    TAVRIN_TRY(ensure_private_folder(snapshots));
+    return ::tavrin::write_state_file_atomically(*path, content, kPrivateFilePerms);
+  }();
   if (!written) return std::unexpected(std::move(written).error().context("write crash-state sidecar " + path->string()));
   return {};
 }

@@ -35,8 +35,8 @@ class SnapshotLedgerBackend {
   virtual Status append_ledger_fact(const std::filesystem::path& document, const LedgerFact& fact,
                                     std::string_view event_id) = 0;
 
-  // Replaces secret-shaped substrings with redaction markers. Saved contents
-  // pass through it before they are stored.
+  // Replaces secret-shaped substrings with redaction markers. Undo
+  // checkpoints pass through it before they are stored; baselines do not.
   virtual std::string redact_secrets(std::string_view text) = 0;
 
   // Appends a line to the project's operations log; failures are not

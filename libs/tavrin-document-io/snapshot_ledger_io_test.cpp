@@ -121,13 +121,20 @@ TEST_F(SnapshotLedgerTest, ClearingRemovesBaselineAndFileAndMayRepeat) {
   EXPECT_EQ(ledger_.events.back().first, "document-baseline-clear:" + hash() + ":3");
 }
 
-TEST_F(SnapshotLedgerTest, SavedContentsAreRedactedAndHashedRedacted) {
+TEST_F(SnapshotLedgerTest, UndoCheckpointsAreRedactedAndHashedRedacted) {
   ASSERT_TRUE(record_snapshot_in_ledger(ledger_, doc_, "key SECRET"));
   const auto& fact = ledger_.events[0].second;
   EXPECT_EQ(*fact.content, "key [REDACTED_TEST]");
   EXPECT_EQ(*fact.content_hash, hash::sha256_hex("key [REDACTED_TEST]"));
-  ASSERT_TRUE(document_baseline_checkpoint(ledger_, doc_, "SECRET"));
-  EXPECT_EQ(*read_file(dir_ / ".tavrin/snapshots" / (hash() + ".md")), "[REDACTED_TEST]");
+}
+
+TEST_F(SnapshotLedgerTest, BaselinesAndSnapshotFilesKeepTheBytesUnchanged) {
+  ASSERT_TRUE(document_baseline_checkpoint(ledger_, doc_, "key SECRET\n"));
+  const auto& fact = ledger_.events[0].second;
+  EXPECT_EQ(*fact.content, "key SECRET\n");
+  EXPECT_EQ(*fact.content_hash, hash::sha256_hex("key SECRET\n"));
+  EXPECT_EQ(*load_ledger_snapshot(ledger_, doc_), std::optional<std::string>("key SECRET\n"));
+  EXPECT_EQ(*read_file(dir_ / ".tavrin/snapshots" / (hash() + ".md")), "key SECRET\n");
 }
 
 TEST_F(SnapshotLedgerTest, FoldErrorStopsTheAppend) {

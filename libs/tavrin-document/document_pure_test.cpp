@@ -48,8 +48,9 @@ TEST(CheckSessionIdForFileName, RefusesIdsThatCouldEscapeTheirFolder) {
     auto status = check_session_id_for_file_name(b.id);
     ASSERT_FALSE(status) << b.id;
     EXPECT_TRUE(status.error().message().ends_with(b.reason)) << status.error().message();
-    // The message never carries the raw control byte.
+    // The message never carries a raw control character.
     EXPECT_EQ(status.error().message().find('\x1b'), std::string::npos);
+    EXPECT_EQ(status.error().message().find("\xc2\x9b"), std::string::npos);
   }
 }
 

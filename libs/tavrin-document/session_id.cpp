@@ -7,13 +7,25 @@
 namespace tavrin::document {
 namespace {
 
-// The id as it may be shown in an error: control bytes and bytes of invalid
-// UTF-8 are escaped so that the message itself stays harmless.
+bool is_c1_control(std::string_view id, std::size_t i) {
+  // U+0080..U+009F are encoded as C2 80..C2 9F.
+  if (i + 1 >= id.size() || static_cast<unsigned char>(id[i]) != 0xc2) return false;
+  unsigned char next = static_cast<unsigned char>(id[i + 1]);
+  return next >= 0x80 && next <= 0x9f;
+}
+
+// The id as it may be shown in an error: control characters (C0, DEL, C1)
+// and bytes of invalid UTF-8 are escaped so that the message itself stays
+// harmless.
 std::string shown(std::string_view id) {
   std::string out;
   bool utf8 = is_valid_utf8(id);
-  for (unsigned char c : id) {
-    if (c < 0x20 || c == 0x7f || (!utf8 && c >= 0x80)) {
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(id[i]);
+    if (utf8 && is_c1_control(id, i)) {
+      out += fmt::format("\\u{{{:04x}}}", static_cast<unsigned char>(id[i + 1]));
+      ++i;
+    } else if (c < 0x20 || c == 0x7f || (!utf8 && c >= 0x80)) {
       out += fmt::format("\\x{:02x}", c);
     } else {
       out += static_cast<char>(c);
@@ -23,13 +35,8 @@ std::string shown(std::string_view id) {
 }
 
 bool has_c1_control(std::string_view id) {
-  // U+0080..U+009F are encoded as C2 80..C2 9F.
-  for (std::size_t i = 0; i + 1 < id.size(); ++i) {
-    if (static_cast<unsigned char>(id[i]) == 0xc2) {
-      unsigned char next = static_cast<unsigned char>(id[i + 1]);
-      if (next >= 0x80 && next <= 0x9f) return true;
-    }
-  }
+  for (std::size_t i = 0; i < id.size(); ++i)
+    if (is_c1_control(id, i)) return true;
   return false;
 }
 

@@ -177,7 +177,8 @@ Status write_document_now(const fs::path& path, std::string_view before, std::st
     if (!s.stack.empty()) s.stack.back()->force_disk_written(path, bytes);
     ops_log::append_ops_log_line(path, "pending_write_writeback file=" + display(path) +
                                            " transport=disk_force reason=force_disk len=" +
-                                           std::to_string(bytes.size()) + " hash=" + hash::sha256_hex(bytes));
+                                           std::to_string(bytes.size()) + " hash=" + hash::sha256_hex(bytes),
+                                 bytes);
     return {};
   }
   if (s.stack.empty()) return fail("backlog command write effects are not installed for " + display(path));

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include "tavrin-base/text_lines.hpp"
 #include "tavrin-base/file_io.hpp"
@@ -123,26 +124,27 @@ Result<bool> resolve_done_targets(const fs::path& document, std::string_view doc
   return archived.contains(normalized);
 }
 
-std::string today_date_string() {
-  const auto now = std::chrono::system_clock::now();
-  const auto days = std::chrono::floor<std::chrono::days>(now);
-  const std::chrono::year_month_day date{days};
-  if (!date.ok()) return "unknown-date";
+std::string local_date_string(std::chrono::system_clock::time_point when) {
+  // The person reads the date in their own calendar: the local date (TZ),
+  // not the UTC one, which is a day off for part of every day.
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+  std::tm parts{};
+  if (::localtime_r(&seconds, &parts) == nullptr) return "unknown-date";
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  if (std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &parts) == 0) return "unknown-date";
   return buffer;
 }
 
+std::string today_date_string() { return local_date_string(std::chrono::system_clock::now()); }
+
 Result<std::optional<std::string>> archive_done_items(const fs::path& document, std::string_view document_text,
-                                                      const std::vector<TrackedItem>& items) {
+                                                      const std::vector<TrackedItem>& items, std::string_view date) {
   if (items.empty()) return std::optional<std::string>();
   const std::string text = TAVRIN_TRY(done::ensure_done_component(document_text));
   const auto components = TAVRIN_TRY(element::parse_components_or_error(text));
   const element::Component* done_component = element::find_component(components, "done");
   if (!done_component) return fail("document is missing agent:done component");
   const std::string body(done_component->content(text));
-  const std::string date = today_date_string();
   const auto value = done_archive_attribute(*done_component);
   if (!value) {
     std::string new_body = body;
@@ -169,7 +171,7 @@ Result<std::optional<std::string>> archive_done_items(const fs::path& document, 
     changed = true;
   }
   for (const auto& item : items) {
-    const std::string key = "- " + date + " [#" + item.id + "] " + item.text;
+    const std::string key = "- " + std::string(date) + " [#" + item.id + "] " + item.text;
     bool present = false;
     for (std::string_view line : split_lines(archive))
       if (line == key) present = true;

@@ -1,6 +1,7 @@
 #pragma once
 // The done archive: completed items recorded as dated lines in the
 // document's done component, or in the file its `archive=` attribute names.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -32,11 +33,15 @@ void install_done_or_reaped_id_reader(DoneOrReapedIdReader reader);
 Result<bool> resolve_done_targets(const std::filesystem::path& document, std::string_view document_text,
                                   std::string_view id);
 
-// Today's UTC date as YYYY-MM-DD.
+// The local date (in the time zone TZ names) of `when` as YYYY-MM-DD;
+// "unknown-date" when it cannot be had.
+std::string local_date_string(std::chrono::system_clock::time_point when);
+// Today's local date as YYYY-MM-DD.
 std::string today_date_string();
-// The document text with the items recorded as done; none when there are no items.
+// The document text with the items recorded as done on `date` (one stamp
+// for all of them); none when there are no items.
 Result<std::optional<std::string>> archive_done_items(const std::filesystem::path& document,
                                                       std::string_view document_text,
-                                                      const std::vector<TrackedItem>& items);
+                                                      const std::vector<TrackedItem>& items, std::string_view date);
 
 }  // namespace tavrin::backlog

@@ -199,7 +199,7 @@ Status reap_tracked_items(const path& document, bool icebox, const CommandOutput
   std::string text =
       splice_body(list.text, list.component, canonicalize_tracked_list_component(reap.text, key));
   if (!reap.reaped.empty()) {
-    auto archived = archive_done_items(document, text, reap.reaped);
+    auto archived = archive_done_items(document, text, reap.reaped, today_date_string());
     if (!archived) return fail(std::move(archived).error().context("failed to archive reaped item(s) to agent:done"));
     if (*archived) text = std::move(**archived);
   }

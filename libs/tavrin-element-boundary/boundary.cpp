@@ -215,11 +215,14 @@ ExchangeSections split_exchange_sections(std::string_view text) {
     std::size_t next = nl == std::string_view::npos ? text.size() : nl + 1;
     auto line = text.substr(line_start, (nl == std::string_view::npos ? text.size() : nl) - line_start);
     if (nl != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-    if (line.starts_with(kBoundaryPrefix) && !position_in_ranges(code, line_start)) {
+    // A boundary or heading line inside a code fence is text of the section
+    // around it (a response may quote one).
+    const bool in_code = position_in_ranges(code, line_start);
+    if (line.starts_with(kBoundaryPrefix) && !in_code) {
       after_boundary = true;
     } else if (after_boundary) {
       out.tail.append(line).push_back('\n');
-    } else if (line.starts_with("## Re:") || line.starts_with("### Re:") || line.starts_with("#### Re:")) {
+    } else if (!in_code && (line.starts_with("## Re:") || line.starts_with("### Re:") || line.starts_with("#### Re:"))) {
       if (in_response) out.responses.push_back(std::move(current));
       current.assign(line).push_back('\n');
       in_response = true;

@@ -50,7 +50,8 @@ struct ExchangeSections {
 };
 
 // Splits an exchange text at its response headings ("## Re:", "### Re:",
-// "#### Re:") and its boundary line; a boundary line inside code is text.
+// "#### Re:") and its boundary line; a heading or boundary line inside a
+// code fence is text.
 ExchangeSections split_exchange_sections(std::string_view text);
 
 }  // namespace tavrin::element_boundary

@@ -99,5 +99,12 @@ TEST(SplitExchangeSections, BoundaryInsideAFenceIsText) {
   EXPECT_EQ(split_exchange_sections(""), ExchangeSections{});
 }
 
+TEST(SplitExchangeSections, ResponseHeadingInsideAFenceIsText) {
+  const std::string quoted = "## Re: a\nSee:\n~~~md\n## Re: quoted\n~~~\n```\n### Re: also quoted\n```\n";
+  auto s = split_exchange_sections("intro\n```\n## Re: not yet\n```\n" + quoted + "## Re: b\nend\n");
+  EXPECT_EQ(s.head, "intro\n```\n## Re: not yet\n```\n");
+  EXPECT_EQ(s.responses, (std::vector<std::string>{quoted, "## Re: b\nend\n"}));
+}
+
 }  // namespace
 }  // namespace tavrin::element_boundary

@@ -44,20 +44,23 @@ std::string positional_copy(std::string_view text) {
   return copy;
 }
 
+// Line numbers are the parser's, counted from the piece of the text it read;
+// `shift` is the number of lines before that piece.
 struct LineTable {
   std::string_view text;
   std::vector<std::size_t> starts;
+  std::size_t shift = 0;
 
   std::size_t line_start(int line) const {
     if (line < 1) return 0;
-    auto index = static_cast<std::size_t>(line - 1);
+    auto index = static_cast<std::size_t>(line - 1) + shift;
     if (index >= starts.size()) return text.size();
     return starts[index];
   }
   // One past the line's terminator (the end of the text for the last line).
   std::size_t line_end_with_terminator(int line) const {
     if (line < 1) return 0;
-    auto index = static_cast<std::size_t>(line);
+    auto index = static_cast<std::size_t>(line) + shift;
     if (index >= starts.size()) return text.size();
     return starts[index];
   }
@@ -390,21 +393,10 @@ void add_inline_spans(const LineTable& lines, cmark_node* node, CodeRanges& out)
   }
 }
 
-}  // namespace
-
-CodeRanges find_code_ranges(std::string_view text) {
-  CodeRanges out;
-  if (text.empty()) return out;
-  auto copy = positional_copy(text);
-  LineTable lines{text, commonmark_line_starts(text)};
-
-  cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
-  cmark_parser_feed(parser, copy.data(), copy.size());
-  cmark_node* root = cmark_parser_finish(parser);
-  cmark_parser_free(parser);
-  if (root == nullptr) return out;
-
-  cmark_iter* iter = cmark_iter_new(root);
+// Adds the code of one top-level block, in document order.
+void add_block_code(const LineTable& lines, cmark_node* block, CodeRanges& out) {
+  std::string_view text = lines.text;
+  cmark_iter* iter = cmark_iter_new(block);
   cmark_event_type event;
   while ((event = cmark_iter_next(iter)) != CMARK_EVENT_DONE) {
     if (event != CMARK_EVENT_ENTER) continue;
@@ -441,7 +433,66 @@ CodeRanges find_code_ranges(std::string_view text) {
     }
   }
   cmark_iter_free(iter);
-  cmark_node_free(root);
+}
+
+// The parser's tree of text[from, to): the whole block structure, and the
+// inline nodes of every paragraph, which cost some fifteen times the text.
+cmark_node* parse_piece(std::string_view text, std::size_t from, std::size_t to) {
+  auto copy = positional_copy(text.substr(from, to - from));
+  cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
+  cmark_parser_feed(parser, copy.data(), copy.size());
+  cmark_node* root = cmark_parser_finish(parser);
+  cmark_parser_free(parser);
+  return root;
+}
+
+// Text read by one parse at a time, so that the parser's tree of a large
+// document never exists whole.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+}  // namespace
+
+// The text is read in pieces that begin at line starts. Once a top-level
+// block has begun after another, nothing later can change the earlier one,
+// and the parser's state at the start of that later block is the state of a
+// fresh document. So every top-level block of a piece but the last is final;
+// the next piece starts at the line of the last one, which the end of the
+// piece may have cut short. A piece holding a single top-level block is
+// grown until the block is whole.
+CodeRanges find_code_ranges(std::string_view text) {
+  CodeRanges out;
+  if (text.empty()) return out;
+  LineTable lines{text, commonmark_line_starts(text)};
+  const std::size_t line_count = lines.starts.size();
+
+  std::size_t first_line = 0;  // index of the piece's first line
+  std::size_t piece_bytes = kPieceBytes;
+  while (first_line < line_count) {
+    const std::size_t from = lines.starts[first_line];
+    std::size_t end_line = first_line + 1;  // index of the first line after the piece
+    while (end_line < line_count && lines.starts[end_line] - from < piece_bytes) ++end_line;
+    const bool last_piece = end_line >= line_count;
+    const std::size_t to = last_piece ? text.size() : lines.starts[end_line];
+
+    cmark_node* root = parse_piece(text, from, to);
+    if (root == nullptr) return out;
+    cmark_node* last = cmark_node_last_child(root);
+    const bool one_block = last == nullptr || cmark_node_previous(last) == nullptr;
+    if (!last_piece && one_block) {
+      cmark_node_free(root);
+      piece_bytes *= 2;
+      continue;
+    }
+    lines.shift = first_line;
+    for (cmark_node* block = cmark_node_first_child(root); block != nullptr; block = cmark_node_next(block)) {
+      if (block == last && !last_piece) break;
+      add_block_code(lines, block, out);
+    }
+    if (!last_piece) first_line += static_cast<std::size_t>(cmark_node_get_start_line(last) - 1);
+    cmark_node_free(root);
+    if (last_piece) break;
+    piece_bytes = kPieceBytes;
+  }
   return out;
 }
 

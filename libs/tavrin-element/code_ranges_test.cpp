@@ -70,5 +70,36 @@ TEST(PositionInRanges, HalfOpen) {
   EXPECT_FALSE(position_in_ranges({}, 0));
 }
 
+// Text of about `bytes` bytes made of short paragraphs, without code.
+std::string padding(std::size_t bytes) {
+  std::string out;
+  while (out.size() + 16 <= bytes) out += "plain paragraph\n\n";
+  return out;
+}
+
+// A large document is read in pieces of about a mebibyte; a block that the
+// end of a piece cuts short is read again whole, and a block larger than a
+// piece is read in one.
+TEST(CodeRangesOfLargeText, BlocksCutByAPieceEndAreReadWhole) {
+  constexpr std::size_t kMebibyte = std::size_t{1} << 20;
+  std::string fence = "```\n";
+  for (int i = 0; i < 400; ++i) fence += "<!-- agent:x -->\n";
+  fence += "```\n";
+  std::string quoted = "> quoted `x\n> y` here\n";
+  std::string lazy_list = "- item\nlazy `span` line\n\n      indented code\n";
+
+  const std::string straddling = padding(kMebibyte - 100) + fence + "after `a` b\n\n" + quoted;
+  EXPECT_EQ(covered(straddling), (std::vector<std::string>{fence, "`a`", "`x\n> y`"}));
+
+  const std::string across_list = padding(kMebibyte - 10) + lazy_list + "\n`z`\n";
+  EXPECT_EQ(covered(across_list), (std::vector<std::string>{"`span`", "      indented code\n\n", "`z`"}));
+
+  std::string huge_fence = "~~~\n";
+  while (huge_fence.size() < 3 * kMebibyte) huge_fence += "inside the fence `not a span`\n";
+  huge_fence += "~~~\n";
+  const std::string larger_than_a_piece = "intro `i`\n\n" + huge_fence + "\n" + padding(kMebibyte) + "end `e`\n";
+  EXPECT_EQ(covered(larger_than_a_piece), (std::vector<std::string>{"`i`", huge_fence, "`e`"}));
+}
+
 }  // namespace
 }  // namespace tavrin::element

@@ -4,6 +4,7 @@
 
 #include "tavrin-base/text_lines.hpp"
 #include "tavrin-base/utf8.hpp"
+#include "tavrin-document/session_id.hpp"
 #include "tavrin-frontmatter/frontmatter_render.hpp"
 
 namespace tavrin::frontmatter {
@@ -47,22 +48,12 @@ std::size_t closing_fence(const std::vector<std::string_view>& lines) {
 
 }  // namespace
 
-Status check_session_id(std::string_view id) {
-  bool bad = id.find('/') != std::string_view::npos || id.find('\\') != std::string_view::npos ||
-             id.find("..") != std::string_view::npos || !is_valid_utf8(id);
-  for (unsigned char c : id) bad = bad || c < 0x20 || c == 0x7f;
-  if (bad)
-    return fail("invalid session id `" + std::string(id) +
-                "`: it may not contain '/', '\\', '..' or control characters");
-  return {};
-}
-
 Result<std::string> set_frontmatter_resume_id(std::string_view document, std::string_view resume_id) {
   return with_record(document, [&](Frontmatter& fm) { fm.resume = std::string(resume_id); });
 }
 
 Result<std::string> set_frontmatter_session_id(std::string_view document, std::string_view session_id) {
-  TAVRIN_TRY(check_session_id(session_id));
+  TAVRIN_TRY(document::check_session_id_for_file_name(session_id));
   return with_record(document, [&](Frontmatter& fm) { fm.tavrin_session = std::string(session_id); });
 }
 

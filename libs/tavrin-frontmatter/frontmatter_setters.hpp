@@ -14,10 +14,9 @@ namespace tavrin::frontmatter {
 
 Result<std::string> set_frontmatter_resume_id(std::string_view document, std::string_view resume_id);
 
-// Session ids later name files, so an id holding '/', '\', ".." or a control
-// character is refused.
+// Session ids later name files, so an id that is not one safe file-name
+// component (document::check_session_id_for_file_name) is refused.
 Result<std::string> set_frontmatter_session_id(std::string_view document, std::string_view session_id);
-Status check_session_id(std::string_view session_id);
 
 struct EnsuredSessionId {
   std::string text;

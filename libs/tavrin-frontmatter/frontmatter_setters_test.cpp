@@ -16,10 +16,15 @@ TEST(RecordSetters, SetFieldsAndKeepTheBody) {
 }
 
 TEST(RecordSetters, SessionIdsThatCouldNameOtherFilesAreRefused) {
-  for (const std::string& id : std::vector<std::string>{"../x", "a/b", "a\\b", "a..b", "tab\there", std::string("nul\0x", 5)}) {
+  // The empty id and C1 controls (here CSI, U+009B) are refused as well.
+  for (const std::string& id : std::vector<std::string>{"../x", "a/b", "a\\b", "a..b", "tab\there", std::string("nul\0x", 5),
+                                                        "", "csi\xc2\x9b" "31m"}) {
     auto r = set_frontmatter_session_id("---\n{}\n---\n", id);
     ASSERT_FALSE(r) << id;
-    EXPECT_NE(r.error().message().find("invalid session id"), std::string::npos);
+    EXPECT_EQ(r.error().message().rfind("invalid session id", 0), 0u) << r.error().message();
+    // The refusal never prints a raw control character.
+    EXPECT_EQ(r.error().message().find('\t'), std::string::npos);
+    EXPECT_EQ(r.error().message().find("\xc2\x9b"), std::string::npos);
   }
   EXPECT_TRUE(set_frontmatter_session_id("", "0f0e-ok_id.v2"));
 }

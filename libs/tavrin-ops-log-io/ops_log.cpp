@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -148,7 +149,18 @@ std::string format_ops_log_line(std::string_view timestamp, std::string_view mes
   return line;
 }
 
-void append_ops_log_line(const fs::path& document, std::string_view message) {
+namespace {
+
+std::optional<std::string> session_id_of_text(std::string_view document_text) {
+  SessionIdOfText reader = g_session_reader.load(std::memory_order_acquire);
+  if (!reader) return std::nullopt;
+  auto id = reader(document_text);
+  if (!id || id->empty()) return std::nullopt;
+  return id;
+}
+
+void append_line(const fs::path& document, std::string_view message,
+                 const std::function<std::optional<std::string>()>& session_id) {
   auto root = root_cache().find(document);
   if (!root) {
     std::error_code ec;
@@ -159,7 +171,7 @@ void append_ops_log_line(const fs::path& document, std::string_view message) {
     root_cache().put(document, *root);
   }
   auto stem = ops_log_stem(document);
-  auto session = session_id_for(document);
+  auto session = session_id();
   auto turn = turn_for(document);
 
   fs::path logs = *root / ".tavrin" / "logs";
@@ -170,6 +182,16 @@ void append_ops_log_line(const fs::path& document, std::string_view message) {
   rotate_log_if_large(log);
   std::string line = format_ops_log_line(utc_timestamp(::time(nullptr)), message, stem, session, turn);
   append_bytes(log, line);
+}
+
+}  // namespace
+
+void append_ops_log_line(const fs::path& document, std::string_view message) {
+  append_line(document, message, [&] { return session_id_for(document); });
+}
+
+void append_ops_log_line(const fs::path& document, std::string_view message, std::string_view document_text) {
+  append_line(document, message, [&] { return session_id_of_text(document_text); });
 }
 
 void enter_ops_log_turn_scope() {

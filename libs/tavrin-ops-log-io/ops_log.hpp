@@ -28,6 +28,10 @@ void install_ops_log_turn_resolver(TurnOfDocument resolver);
 // project. Never reports an error; rotation problems print an "[ops-log] "
 // warning on standard error.
 void append_ops_log_line(const std::filesystem::path& document, std::string_view message);
+// The same for a caller that holds the document's text: the session id is
+// read from that text, not from the file again.
+void append_ops_log_line(const std::filesystem::path& document, std::string_view message,
+                         std::string_view document_text);
 
 // The calling thread's turn scope: inside it, each document's turn is
 // resolved once and reused. Scopes nest; the outermost leave discards them.

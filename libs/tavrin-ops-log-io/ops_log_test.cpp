@@ -98,6 +98,17 @@ TEST_F(OpsLogTest, SessionIdIsCachedOnlyOnceFound) {
   EXPECT_NE(text.find("] three doc=a session=later\n"), std::string::npos) << text;
 }
 
+TEST_F(OpsLogTest, SessionIdComesFromTheTextTheCallerHolds) {
+  // The file is not read again: the line names the session of the text
+  // handed in, even where the file on disk says otherwise or is gone.
+  fs::path d = doc("p/a.md", "tavrin_session: on-disk\n");
+  append_ops_log_line(d, "one", "tavrin_session: in-hand\n");
+  append_ops_log_line(d, "two", "no frontmatter\n");
+  std::string text = log();
+  EXPECT_NE(text.find("] one doc=a session=in-hand\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("] two doc=a\n"), std::string::npos) << text;
+}
+
 TEST_F(OpsLogTest, FieldsThatCouldForgeLinesAreDropped) {
   fs::path d = doc("p/a.md", "tavrin_session: x turn=evil\n");
   append_ops_log_line(d, "m");

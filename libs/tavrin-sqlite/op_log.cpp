@@ -102,12 +102,7 @@ OpLogActor parse_op_log_actor(std::string_view text) {
 
 Result<std::uint64_t> op_log_store(const std::filesystem::path& project_root, const std::vector<OpLogRow>& rows) {
   if (rows.empty()) return 0;
-  auto folder = project_root / ".tavrin";
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) return fail(Error(ec.message()).context(fmt::format("failed to create {}", folder.string())));
-  auto path = state_db_path(project_root);
-  Connection connection = TAVRIN_TRY_CTX(Connection::open(path), fmt::format("failed to open {}", path.string()));
+  Connection connection = TAVRIN_TRY(open_state_db_file(project_root));
   TAVRIN_TRY(configure_state_db_connection(connection));
   TAVRIN_TRY(connection.execute_batch(kOpLogSchema));
   TAVRIN_TRY(connection.execute_batch("BEGIN DEFERRED"));

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "tavrin-base/private_files.hpp"
 #include "tavrin-base/utf8.hpp"
 #include "tavrin-sqlite/state_db_schema.hpp"
 
@@ -326,8 +327,9 @@ std::vector<std::int64_t> recorded_writer_pids(const std::filesystem::path& path
 bool is_corruption(int code) { return code == kCorrupt || code == kNotADatabase; }
 bool is_busy(int code) { return code == kBusy || code == kLocked; }
 
-Result<Connection> open_and_init(const std::filesystem::path& path, std::chrono::milliseconds busy_timeout) {
-  Connection connection = TAVRIN_TRY_CTX(Connection::open(path), fmt::format("failed to open {}", path.string()));
+Result<Connection> open_and_init(const std::filesystem::path& project_root, std::chrono::milliseconds busy_timeout) {
+  std::filesystem::path path = state_db_path(project_root);
+  Connection connection = TAVRIN_TRY(open_state_db_file(project_root));
   TAVRIN_TRY(connection.set_busy_timeout(busy_timeout));
   auto start = std::chrono::steady_clock::now();
   for (;;) {
@@ -360,13 +362,22 @@ std::filesystem::path state_db_path(const std::filesystem::path& project_root) {
   return project_root / ".tavrin" / "state.db";
 }
 
+Result<Connection> open_state_db_file(const std::filesystem::path& project_root) {
+  // The database holds document texts unredacted (baselines), so the folder
+  // and the files are the owner's alone. SQLite gives the -wal and -shm
+  // files the mode of the database file when it creates them; ones left
+  // from before are tightened here.
+  std::filesystem::path path = state_db_path(project_root);
+  TAVRIN_TRY(ensure_private_folder(path.parent_path()));
+  TAVRIN_TRY(create_private_file(path));
+  for (const char* suffix : {"-wal", "-shm"}) TAVRIN_TRY(restrict_file_to_owner(path.string() + suffix));
+  return with_context(Connection::open(path), fmt::format("failed to open {}", path.string()));
+}
+
 Result<Connection> open_and_init_state_db(const std::filesystem::path& project_root,
                                           std::chrono::milliseconds busy_timeout) {
   std::filesystem::path path = state_db_path(project_root);
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
-  if (ec) return fail(ec.message());
-  auto connection = open_and_init(path, busy_timeout);
+  auto connection = open_and_init(project_root, busy_timeout);
   if (!connection) {
     return fail(std::move(connection).error().context(fmt::format(
         "authoritative state db {} is unavailable; refusing automatic replacement", path.string())));

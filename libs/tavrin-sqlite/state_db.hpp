@@ -21,8 +21,12 @@ inline constexpr std::chrono::milliseconds kStateDbBusyTimeout{30000};
 // <project root>/.tavrin/state.db
 std::filesystem::path state_db_path(const std::filesystem::path& project_root);
 
-// Opens the project's state database, creating `.tavrin` and the file when
-// missing. Every connection it returns has foreign keys on, the WAL journal
+// Opens the state database file, creating `.tavrin` (0700) and the file
+// (0600) when missing and tightening existing ones, the -wal and -shm files
+// included, to those modes. Applies no schema or settings.
+Result<Connection> open_state_db_file(const std::filesystem::path& project_root);
+
+// Opens the project's state database through `open_state_db_file`. Every connection it returns has foreign keys on, the WAL journal
 // and a 30000 ms busy time-out; `busy_timeout` bounds how long the
 // initialisation itself keeps retrying a busy or locked file.
 Result<Connection> open_and_init_state_db(const std::filesystem::path& project_root,

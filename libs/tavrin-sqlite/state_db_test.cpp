@@ -34,6 +34,43 @@ TEST(StateDb, FreshProjectGetsWholeSchemaAndConnectionSettings) {
   EXPECT_EQ(count(*connection, "PRAGMA busy_timeout"), 30000);
 }
 
+std::filesystem::perms mode_of(const std::filesystem::path& path) {
+  return std::filesystem::status(path).permissions() & std::filesystem::perms::mask;
+}
+
+TEST(StateDb, FolderDatabaseWalAndShmAreTheOwnersAlone) {
+  using std::filesystem::perms;
+  const perms kFolder = perms::owner_all;
+  const perms kFile = perms::owner_read | perms::owner_write;
+  {
+    // Created fresh: the umask's usual 0755 and 0644 must not leak through.
+    TempProject project;
+    std::filesystem::remove_all(project.root() / ".tavrin");
+    auto connection = open_and_init_state_db(project.root());
+    ASSERT_TRUE(connection) << connection.error().single_line();
+    exec(*connection, "INSERT INTO state_schema_migrations(migration_id, applied_at) VALUES ('x', 0)");
+    EXPECT_EQ(mode_of(project.root() / ".tavrin"), kFolder);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      ASSERT_TRUE(std::filesystem::exists(project.db().string() + suffix)) << suffix;
+      EXPECT_EQ(mode_of(project.db().string() + suffix), kFile) << suffix;
+    }
+  }
+  {
+    // Left loose by an older version: tightened on the next open.
+    TempProject project;
+    const perms kLoose = perms::owner_read | perms::owner_write | perms::group_read | perms::others_read;
+    std::filesystem::permissions(project.root() / ".tavrin", kLoose | perms::owner_exec | perms::group_exec |
+                                                                 perms::others_exec);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      std::ofstream(project.db().string() + suffix).flush();
+      std::filesystem::permissions(project.db().string() + suffix, kLoose);
+    }
+    ASSERT_TRUE(open_state_db_file(project.root()));
+    EXPECT_EQ(mode_of(project.root() / ".tavrin"), kFolder);
+    for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_EQ(mode_of(project.db().string() + suffix), kFile) << suffix;
+  }
+}
+
 TEST(StateDb, EveryConnectionHasForeignKeysWalAndBusyTimeout) {
   TempProject project;
   ASSERT_TRUE(open_and_init_state_db(project.root()));

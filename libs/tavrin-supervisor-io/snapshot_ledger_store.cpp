@@ -221,7 +221,7 @@ Result<document::LedgerState> fold_ledger_events(const std::vector<sqlite::State
 }
 
 StateDbSnapshotLedger::StateDbSnapshotLedger(SecretRedactor redactor) : redactor_(std::move(redactor)) {
-  // Saved document texts must never reach the database unredacted.
+  // Undo checkpoints must never reach the database unredacted.
   if (!redactor_) fatal_stop("snapshot ledger created without a secret redactor");
 }
 

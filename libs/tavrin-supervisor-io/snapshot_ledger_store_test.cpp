@@ -7,6 +7,7 @@
 
 #include "tavrin-base/file_io.hpp"
 #include "tavrin-base/process.hpp"
+#include "tavrin-document-services/turn_change_summary.hpp"
 #include "tavrin-hash/digest.hpp"
 #include "tavrin-sqlite/state_db.hpp"
 
@@ -83,6 +84,29 @@ TEST_F(StateDbSnapshotLedgerTest, BaselineIsStoredAsAnEventAndReadBack) {
   ASSERT_TRUE(document::clear_document_baseline(ledger_, doc_));
   EXPECT_EQ(*document::load_ledger_snapshot(ledger_, doc_), std::nullopt);
   EXPECT_EQ((*state())->baseline_generation, 2u);
+}
+
+TEST_F(StateDbSnapshotLedgerTest, ABaselineHoldingASecretIsKeptByteForByteAndPrivate) {
+  // A key the redactor matches: were the baseline redacted, the unchanged
+  // document would differ from it on every turn and the key would go to the
+  // agent each time.
+  const std::string text = "# Notes\n\nAWS key AKIAABCDEFGHIJKLMNOP here\n";
+  std::ofstream(doc_) << text;
+  ASSERT_TRUE(document::document_baseline_checkpoint(ledger_, doc_, text));
+
+  auto baseline = document::load_ledger_snapshot(ledger_, doc_);
+  ASSERT_TRUE(baseline && *baseline);
+  EXPECT_EQ(**baseline, text);
+  EXPECT_TRUE(document::render_turn_change_summary(**baseline, *read_file(doc_)).empty());
+  const fs::path snapshot = root_ / ".tavrin/snapshots" / (hash_ + ".md");
+  EXPECT_EQ(*read_file(snapshot), text);
+
+  const auto mode_of = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::mask; };
+  const fs::perms owner_rw = fs::perms::owner_read | fs::perms::owner_write;
+  EXPECT_EQ(mode_of(root_ / ".tavrin"), fs::perms::owner_all);
+  EXPECT_EQ(mode_of(root_ / ".tavrin/snapshots"), fs::perms::owner_all);
+  EXPECT_EQ(mode_of(snapshot), owner_rw);
+  EXPECT_EQ(mode_of(sqlite::state_db_path(root_)), owner_rw);
 }
 
 TEST_F(StateDbSnapshotLedgerTest, UndoCheckpointsFoldInLogOrderAndStoreRedactedText) {

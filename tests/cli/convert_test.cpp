@@ -55,5 +55,28 @@ TEST(Convert, WriteStrategyOnlyAndNothingToChange) {
   EXPECT_EQ(missing.err, "Error: file not found: gone.md\n");
 }
 
+TEST(Convert, BaselineOfADocumentHoldingASecretIsStoredUnchangedAndPrivate) {
+  Sandbox box;
+  box.write(".tavrin/.keep", "");
+  box.write("doc.md", std::string("---\nmode: append\n---\nkey sk-") + std::string(48, 'a') + "\n" + kAppendBody);
+  fs::permissions(box.work() / ".tavrin", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                             fs::perms::others_read | fs::perms::others_exec);
+
+  auto converted = box.run({"convert", "doc.md"});
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  // The snapshot file mirrors the baseline: the converted document, byte for
+  // byte, the key included.
+  std::vector<fs::path> snapshots;
+  for (const auto& entry : fs::directory_iterator(box.work() / ".tavrin/snapshots")) snapshots.push_back(entry.path());
+  ASSERT_EQ(snapshots.size(), 1u);
+  EXPECT_EQ(read_file(snapshots[0]).value_or("<missing>"), box.read("doc.md"));
+
+  const auto mode_of = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::mask; };
+  const fs::perms owner_rw = fs::perms::owner_read | fs::perms::owner_write;
+  EXPECT_EQ(mode_of(box.work() / ".tavrin"), fs::perms::owner_all);
+  EXPECT_EQ(mode_of(box.work() / ".tavrin/state.db"), owner_rw);
+  EXPECT_EQ(mode_of(snapshots[0]), owner_rw);
+}
+
 }  // namespace
 }  // namespace tavrin::cli_test
