@@ -124,13 +124,27 @@ Result<std::optional<std::string_view>> Reader::next_key() {
   }
   first_.back() = false;
   if (in_[pos_] != '"') return fail(error("key must be a string"));
-  key_scratch_.clear();
-  TAVRIN_TRY(parse_string_into(key_scratch_));
+  // Fast path: a key without escapes is a view of the input.
+  std::string_view key;
+  size_t end = pos_ + 1;
+  while (end < in_.size()) {
+    auto c = static_cast<unsigned char>(in_[end]);
+    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+    ++end;
+  }
+  if (end < in_.size() && in_[end] == '"') {
+    key = in_.substr(pos_ + 1, end - pos_ - 1);
+    pos_ = end + 1;
+  } else {
+    key_scratch_.clear();
+    TAVRIN_TRY(parse_string_into(key_scratch_));
+    key = key_scratch_;
+  }
   skip_ws();
   if (pos_ >= in_.size()) return fail(error("EOF while parsing an object"));
   if (in_[pos_] != ':') return fail(error("expected `:`"));
   ++pos_;
-  return std::optional<std::string_view>(key_scratch_);
+  return std::optional<std::string_view>(key);
 }
 
 Status Reader::begin_array() {
@@ -754,7 +768,7 @@ Result<size_t> resolve_tag(Reader& r, const TagRules& rules) {
 
 Result<ScannedTaggedValue> scan_tagged_value(Reader& r, const TagRules& rules) {
   auto token = TAVRIN_TRY(r.peek());
-  const std::string missing_tag = fmt::format("missing field `{}`", rules.tag_key);
+  auto missing_tag = [&] { return r.error(fmt::format("missing field `{}`", rules.tag_key)); };
   ScannedTaggedValue scanned;
   if (token == Token::kObject) {
     scanned.content = r.mark();
@@ -769,14 +783,14 @@ Result<ScannedTaggedValue> scan_tagged_value(Reader& r, const TagRules& rules) {
       scanned.alternative = TAVRIN_TRY(resolve_tag(r, rules));
       tagged = true;
     }
-    if (!tagged) return fail(r.error(missing_tag));
+    if (!tagged) return fail(missing_tag());
     scanned.end = r.mark();
     return scanned;
   }
   if (token == Token::kArray) {
     scanned.array_form = true;
     TAVRIN_TRY(r.begin_array());
-    if (!TAVRIN_TRY(r.next_element())) return fail(r.error(missing_tag));
+    if (!TAVRIN_TRY(r.next_element())) return fail(missing_tag());
     scanned.alternative = TAVRIN_TRY(resolve_tag(r, rules));
     scanned.content = r.mark();
     while (TAVRIN_TRY(r.next_element())) TAVRIN_TRY(r.skip_value());
