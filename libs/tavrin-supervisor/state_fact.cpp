@@ -52,7 +52,7 @@ std::string_view statefact_type_name(const StateFact& fact) {
 }
 
 StateFactKindTexts state_fact_kind_texts(size_t kind) {
-  std::string_view description = detail::StateFactKindTable::descriptions.at(kind);
+  std::string_view description = detail::StateFactKindTable::descriptions[kind];
   size_t fields = detail::StateFactKindTable::field_counts[kind];
   return StateFactKindTexts{detail::StateFactKindTable::tags[kind], description.substr(kTypeNamePrefix.size()),
                             fmt::format("{} with {} element{}", description, fields, fields == 1 ? "" : "s"),

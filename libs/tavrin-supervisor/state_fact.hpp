@@ -136,7 +136,7 @@ std::string_view statefact_fact_type(const StateFact& fact);
 StateDomain statefact_domain(const StateFact& fact);
 // The kind's type name as errors quote it ("PreflightStarted").
 std::string_view statefact_type_name(const StateFact& fact);
-// The texts of a kind, by position: tag, type name, the expectation that an
+// The texts of a kind, by position (below kStateFactKindCount): tag, type name, the expectation that an
 // array too short for it shows ("struct variant StateFact::X with N
 // elements") and its domain.
 struct StateFactKindTexts {

@@ -168,15 +168,30 @@ const char* const kTags[] = {
     "proof_marker_disproved",
 };
 
+// The domain of each kind, in kind order, copied from the domain table.
+const char* const kDomains[] = {
+    "closeout",   "closeout",   "closeout",  "document",  "document",   "document",   "document",   "document",
+    "document",   "document",   "document",  "document",  "document",   "document",   "document",   "document",
+    "document",   "document",   "document",  "document",  "queue",      "queue",      "queue",      "queue",
+    "queue",      "queue",      "queue",     "queue",     "queue",      "supervisor", "supervisor", "supervisor",
+    "supervisor", "route",      "route",     "route",     "closeout",   "closeout",   "closeout",   "closeout",
+    "closeout",   "closeout",   "closeout",  "closeout",  "closeout",   "closeout",   "closeout",   "closeout",
+    "closeout",   "closeout",   "closeout",  "closeout",  "supervisor", "transport",  "transport",  "transport",
+    "transport",  "transport",  "transport", "transport", "transport",  "proof",      "proof",      "supervisor",
+    "supervisor", "supervisor", "route",     "route",     "supervisor", "supervisor", "route",      "route",
+    "route",      "proof",      "proof"};
+
 TEST(StateFactKinds, MatchTheKindTable) {
   ASSERT_EQ(std::size(kElementCountTexts), kStateFactKindCount);
   ASSERT_EQ(std::size(kTags), kStateFactKindCount);
+  ASSERT_EQ(std::size(kDomains), kStateFactKindCount);
   std::map<StateDomain, size_t> per_domain;
   for (size_t kind = 0; kind < kStateFactKindCount; ++kind) {
     StateFactKindTexts texts = state_fact_kind_texts(kind);
     EXPECT_EQ(texts.element_count_text, kElementCountTexts[kind]) << kind;
     EXPECT_EQ(texts.tag, kTags[kind]) << kind;
     EXPECT_EQ(resolve_state_fact_tag(kTags[kind]), kind);
+    EXPECT_EQ(state_domain_name(texts.domain), kDomains[kind]) << kTags[kind];
     ++per_domain[texts.domain];
   }
   EXPECT_EQ(per_domain[StateDomain::kCloseout], 19u);
