@@ -9,16 +9,6 @@
 
 namespace tavrin::document {
 
-std::string_view ledger_fact_type(LedgerFactKind kind) {
-  switch (kind) {
-    case LedgerFactKind::DocumentBaselineCheckpointed: return "document_baseline_checkpointed";
-    case LedgerFactKind::DocumentBaselineCleared: return "document_baseline_cleared";
-    case LedgerFactKind::UndoCheckpointed: return "undo_checkpointed";
-    case LedgerFactKind::UndoCheckpointCleared: return "undo_checkpoint_cleared";
-  }
-  return "document_baseline_checkpointed";
-}
-
 LedgerFamily ledger_fact_family(LedgerFactKind kind) {
   return kind == LedgerFactKind::DocumentBaselineCheckpointed || kind == LedgerFactKind::DocumentBaselineCleared
              ? LedgerFamily::Baseline

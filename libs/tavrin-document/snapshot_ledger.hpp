@@ -24,9 +24,9 @@ enum class LedgerFactKind {
   UndoCheckpointCleared,
 };
 
-// One fact of the ledger, with the fields of its state-event variant in
-// serialized order. content_hash and content are set for the two checkpoint
-// kinds only.
+// One fact of the ledger, with the fields of its state-event kind (the
+// snapshot ledger store turns it into that state fact). content_hash and
+// content are set for the two checkpoint kinds only.
 struct LedgerFact {
   LedgerFactKind kind = LedgerFactKind::DocumentBaselineCheckpointed;
   std::string document_hash;
@@ -36,10 +36,6 @@ struct LedgerFact {
 
   friend bool operator==(const LedgerFact&, const LedgerFact&) = default;
 };
-
-// The state-event type name: "document_baseline_checkpointed",
-// "document_baseline_cleared", "undo_checkpointed", "undo_checkpoint_cleared".
-std::string_view ledger_fact_type(LedgerFactKind kind);
 
 LedgerFamily ledger_fact_family(LedgerFactKind kind);
 

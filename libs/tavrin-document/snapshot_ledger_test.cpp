@@ -35,7 +35,6 @@ TEST(LedgerFacts, EventIdsAndSaturatingGenerations) {
   EXPECT_EQ(ledger_event_id(baseline), "document-baseline-clear:h:18446744073709551615");
   auto undo = make_ledger_fact(LedgerFactKind::UndoCheckpointed, "h", state, "");
   EXPECT_EQ(ledger_event_id(undo), "undo-checkpoint:h:5:e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_EQ(ledger_fact_type(undo.kind), "undo_checkpointed");
   EXPECT_EQ(make_ledger_fact(LedgerFactKind::UndoCheckpointCleared, "h", std::nullopt).generation, 1u);
 }
 

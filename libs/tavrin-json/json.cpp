@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include "tavrin-base/utf8.hpp"
 
 namespace tavrin::json {
@@ -29,17 +32,39 @@ size_t utf8_sequence_length(const unsigned char* p, const unsigned char* end) {
 Reader::Reader(std::string_view input, ReaderLimits limits) : in_(input), limits_(limits) {}
 
 Error Reader::error(std::string_view text) const {
+  const size_t pos = anchor_.value_or(pos_);
   size_t line = 1;
   size_t line_start = 0;
-  size_t end = std::min(pos_, in_.size());
+  size_t end = std::min(pos, in_.size());
   for (size_t i = 0; i < end; ++i) {
     if (in_[i] == '\n') {
       ++line;
       line_start = i + 1;
     }
   }
-  size_t column = pos_ - line_start + (pos_ < in_.size() ? 1 : 0);
+  size_t column = pos - line_start + (pos < in_.size() ? 1 : 0);
   return Error(fmt::format("{} at line {} column {}", text, line, column));
+}
+
+Reader::Mark Reader::mark() const { return Mark{pos_, depth_, first_.empty() ? true : bool(first_.back())}; }
+
+void Reader::rewind(const Mark& to) {
+  pos_ = to.pos;
+  depth_ = to.depth;
+  first_.resize(to.depth);
+  if (!first_.empty()) first_.back() = to.first;
+}
+
+Reader::Replay Reader::replay(const Mark& from, const Mark& end) {
+  Replay replay{end, !anchor_.has_value()};
+  if (replay.anchors) anchor_ = end.pos;
+  rewind(from);
+  return replay;
+}
+
+void Reader::finish_replay(const Replay& replay) {
+  rewind(replay.end);
+  if (replay.anchors) anchor_.reset();
 }
 
 void Reader::skip_ws() {
@@ -99,13 +124,27 @@ Result<std::optional<std::string_view>> Reader::next_key() {
   }
   first_.back() = false;
   if (in_[pos_] != '"') return fail(error("key must be a string"));
-  key_scratch_.clear();
-  TAVRIN_TRY(parse_string_into(key_scratch_));
+  // Fast path: a key without escapes is a view of the input.
+  std::string_view key;
+  size_t end = pos_ + 1;
+  while (end < in_.size()) {
+    auto c = static_cast<unsigned char>(in_[end]);
+    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+    ++end;
+  }
+  if (end < in_.size() && in_[end] == '"') {
+    key = in_.substr(pos_ + 1, end - pos_ - 1);
+    pos_ = end + 1;
+  } else {
+    key_scratch_.clear();
+    TAVRIN_TRY(parse_string_into(key_scratch_));
+    key = key_scratch_;
+  }
   skip_ws();
   if (pos_ >= in_.size()) return fail(error("EOF while parsing an object"));
   if (in_[pos_] != ':') return fail(error("expected `:`"));
   ++pos_;
-  return std::optional<std::string_view>(key_scratch_);
+  return std::optional<std::string_view>(key);
 }
 
 Status Reader::begin_array() {
@@ -257,7 +296,10 @@ Result<std::string_view> Reader::scan_number(bool& negative, bool& integral) {
     if (!is_digit(in_[pos_])) return fail(error("invalid number"));
     while (pos_ < in_.size() && is_digit(in_[pos_])) ++pos_;
   }
-  return in_.substr(start, pos_ - start);
+  std::string_view text = in_.substr(start, pos_ - start);
+  // Short integers always fit; anything else must fit a double.
+  if ((!integral || text.size() > 18) && !classify_number(text)) return fail(error("number out of range"));
+  return text;
 }
 
 Result<uint64_t> Reader::read_unsigned(uint64_t max, std::string_view type_name) {
@@ -282,18 +324,31 @@ Result<uint64_t> Reader::read_unsigned(uint64_t max, std::string_view type_name)
   bool negative = false;
   bool integral = true;
   std::string_view text = TAVRIN_TRY(scan_number(negative, integral));
-  if (integral && negative) {
-    return fail(error(fmt::format("invalid value: integer `{}`, expected {}", text, type_name)));
+  std::optional<Number> number = classify_number(text);
+  if (!number) return fail(error("number out of range"));
+  switch (number->kind) {
+    case Number::Kind::kUnsigned:
+      if (number->unsigned_value > max)
+        return fail(error(fmt::format("invalid value: integer `{}`, expected {}", number->unsigned_value, type_name)));
+      return number->unsigned_value;
+    case Number::Kind::kNegative:
+      return fail(error(fmt::format("invalid value: integer `{}`, expected {}", number->negative_value, type_name)));
+    case Number::Kind::kFloat:
+      break;
   }
-  if (integral) {
-    uint64_t v = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec == std::errc() && ptr == text.data() + text.size()) {
-      if (v > max) return fail(error(fmt::format("invalid value: integer `{}`, expected {}", v, type_name)));
-      return v;
-    }
-  }
-  return fail(error(fmt::format("invalid type: floating point `{}`, expected {}", text, type_name)));
+  return fail(
+      error(fmt::format("invalid type: floating point `{}`, expected {}", format_float(number->float_value), type_name)));
+}
+
+Result<Number> Reader::read_number() {
+  auto token = TAVRIN_TRY(peek());
+  if (token != Token::kNumber) return fail(invalid_type("a number"));
+  bool negative = false;
+  bool integral = true;
+  std::string_view text = TAVRIN_TRY(scan_number(negative, integral));
+  std::optional<Number> number = classify_number(text);
+  if (!number) return fail(error("number out of range"));
+  return *number;
 }
 
 Result<bool> Reader::read_bool() {
@@ -363,23 +418,8 @@ Status Reader::read_byte_array(std::vector<uint8_t>& out) {
   }
 }
 
-Status Reader::skip_value() {
-  auto token = TAVRIN_TRY(peek());
+Status Reader::skip_scalar(Token token) {
   switch (token) {
-    case Token::kObject:
-      TAVRIN_TRY(begin_object());
-      for (;;) {
-        auto key = TAVRIN_TRY(next_key());
-        if (!key) return {};
-        TAVRIN_TRY(skip_value());
-      }
-    case Token::kArray:
-      TAVRIN_TRY(begin_array());
-      for (;;) {
-        bool more = TAVRIN_TRY(next_element());
-        if (!more) return {};
-        TAVRIN_TRY(skip_value());
-      }
     case Token::kString:
       TAVRIN_TRY(read_string());
       return {};
@@ -395,8 +435,92 @@ Status Reader::skip_value() {
       return {};
     case Token::kNull:
       return read_null();
+    case Token::kObject:
+    case Token::kArray:
+      break;
   }
   return {};
+}
+
+Status Reader::skip_value() {
+  // The containers this skip has opened, innermost last: '{' or '['. The
+  // nesting limit (enforced by begin_object/begin_array) bounds its size.
+  std::string open;
+  for (;;) {
+    auto token = TAVRIN_TRY(peek());
+    if (token == Token::kObject) {
+      TAVRIN_TRY(begin_object());
+      open.push_back('{');
+    } else if (token == Token::kArray) {
+      TAVRIN_TRY(begin_array());
+      open.push_back('[');
+    } else {
+      TAVRIN_TRY(skip_scalar(token));
+    }
+    // Move to the next value inside the open containers, closing those
+    // that end.
+    for (;;) {
+      if (open.empty()) return {};
+      bool another = false;
+      if (open.back() == '{') {
+        auto key = TAVRIN_TRY(next_key());
+        another = key.has_value();
+      } else {
+        another = TAVRIN_TRY(next_element());
+      }
+      if (another) break;
+      open.pop_back();
+    }
+  }
+}
+
+Result<size_t> Reader::skip_rest_of_array() {
+  size_t count = 0;
+  for (;;) {
+    TAVRIN_TRY(skip_value());
+    ++count;
+    if (!TAVRIN_TRY(next_element())) return count;
+  }
+}
+
+Result<size_t> Reader::read_fixed_name(const std::string_view* names, size_t count) {
+  auto lookup = [&](std::string_view name) -> Result<size_t> {
+    for (size_t i = 0; i < count; ++i)
+      if (names[i] == name) return i;
+    return fail(error(fmt::format("unknown variant `{}`, {}", name, expected_tags(names, count))));
+  };
+  auto token = TAVRIN_TRY(peek());
+  if (token == Token::kString) return lookup(TAVRIN_TRY(read_string()));
+  if (token != Token::kObject) return fail(invalid_type("string or map"));
+  // One member, counted before its name is looked at.
+  const Mark start = mark();
+  TAVRIN_TRY(begin_object());
+  size_t members = 0;
+  while (TAVRIN_TRY(next_key())) {
+    ++members;
+    TAVRIN_TRY(skip_value());
+  }
+  if (members != 1) return fail(error("invalid value: map, expected map with a single key"));
+  rewind(start);
+  TAVRIN_TRY(begin_object());
+  auto name = TAVRIN_TRY(next_key());
+  size_t index = TAVRIN_TRY(lookup(*name));
+  // The member's value says nothing: null or an empty object.
+  auto payload = TAVRIN_TRY(peek());
+  if (payload == Token::kNull) {
+    TAVRIN_TRY(read_null());
+  } else if (payload == Token::kObject) {
+    const Mark before = mark();
+    TAVRIN_TRY(begin_object());
+    if (TAVRIN_TRY(next_key())) {
+      rewind(before);
+      return fail(invalid_type("unit"));
+    }
+  } else {
+    return fail(invalid_type("unit"));
+  }
+  TAVRIN_TRY(next_key());  // the closing brace
+  return index;
 }
 
 Status Reader::finish() {
@@ -404,6 +528,35 @@ Status Reader::finish() {
   if (pos_ < in_.size()) return fail(error("trailing characters"));
   return {};
 }
+
+namespace {
+
+// A text as type errors quote it: in double quotes, with quotation marks,
+// backslashes and control characters escaped.
+std::string quote_for_message(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\0': out += "\\0"; break;
+      default:
+        if (byte < 0x20 || byte == 0x7F) {
+          out += fmt::format("\\u{{{:x}}}", byte);
+        } else {
+          out.push_back(c);
+        }
+    }
+  }
+  out.push_back('"');
+  return out;
+}
+
+}  // namespace
 
 std::string Reader::describe_next() {
   auto token = peek();
@@ -417,7 +570,7 @@ std::string Reader::describe_next() {
     case Token::kString: {
       size_t saved = pos_;
       auto text = read_string();
-      std::string found = text ? fmt::format("string \"{}\"", *text) : "string";
+      std::string found = text ? "string " + quote_for_message(*text) : "string";
       pos_ = saved;
       return found;
     }
@@ -428,7 +581,13 @@ std::string Reader::describe_next() {
       auto text = scan_number(negative, integral);
       pos_ = saved;
       if (!text) return "number";
-      return fmt::format("{} `{}`", integral ? "integer" : "floating point", *text);
+      std::optional<Number> number = classify_number(*text);
+      if (!number) return "number";
+      switch (number->kind) {
+        case Number::Kind::kUnsigned: return fmt::format("integer `{}`", number->unsigned_value);
+        case Number::Kind::kNegative: return fmt::format("integer `{}`", number->negative_value);
+        case Number::Kind::kFloat: return fmt::format("floating point `{}`", format_float(number->float_value));
+      }
     }
   }
   return "value";
@@ -437,6 +596,93 @@ std::string Reader::describe_next() {
 Error Reader::invalid_type(std::string_view expected) {
   std::string found = describe_next();
   return error(fmt::format("invalid type: {}, expected {}", found, expected));
+}
+
+Error Reader::invalid_type_after(std::string_view expected) {
+  std::string found = describe_next();
+  if (auto skipped = skip_value(); !skipped) return skipped.error();
+  return error(fmt::format("invalid type: {}, expected {}", found, expected));
+}
+
+std::optional<Number> classify_number(std::string_view text) {
+  Number number;
+  bool integral = text.find_first_of(".eE") == std::string_view::npos;
+  bool negative = !text.empty() && text.front() == '-';
+  if (integral) {
+    std::string_view digits = negative ? text.substr(1) : text;
+    uint64_t magnitude = 0;
+    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    bool fits = ec == std::errc() && ptr == digits.data() + digits.size();
+    if (fits && !negative) {
+      number.kind = Number::Kind::kUnsigned;
+      number.unsigned_value = magnitude;
+      return number;
+    }
+    if (fits && magnitude != 0 && magnitude <= uint64_t{1} << 63) {
+      number.kind = Number::Kind::kNegative;
+      number.negative_value = magnitude == uint64_t{1} << 63 ? INT64_MIN : -static_cast<int64_t>(magnitude);
+      return number;
+    }
+  }
+  number.kind = Number::Kind::kFloat;
+  double value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec == std::errc::result_out_of_range) {
+    // Underflow reads as (signed) zero; overflow is beyond a double.
+    std::string copy(text);
+    value = std::strtod(copy.c_str(), nullptr);
+  } else if (ec != std::errc()) {
+    return std::nullopt;
+  }
+  (void)ptr;
+  if (!std::isfinite(value)) return std::nullopt;
+  number.float_value = value;
+  return number;
+}
+
+std::string format_float(double value) {
+  // The shortest round-trip digits, laid out with a fraction or an exponent.
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  (void)ec;
+  std::string_view text(buffer, static_cast<size_t>(end - buffer));
+  std::string out;
+  if (!text.empty() && text.front() == '-') {
+    out.push_back('-');
+    text.remove_prefix(1);
+  }
+  size_t e = text.find('e');
+  std::string digits;
+  for (char c : text.substr(0, e))
+    if (c != '.') digits.push_back(c);
+  int exponent = 0;
+  std::string_view exponent_text = text.substr(e + 1);
+  if (!exponent_text.empty() && exponent_text.front() == '+') exponent_text.remove_prefix(1);
+  std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
+  const int length = static_cast<int>(digits.size());
+  const int k = exponent - (length - 1);  // value = digits * 10^k
+  const int point = length + k;           // digits before the decimal point
+  if (k >= 0 && point <= 16) {
+    out += digits;
+    out.append(static_cast<size_t>(k), '0');
+    out += ".0";
+  } else if (point > 0 && point <= 16) {
+    out += digits.substr(0, static_cast<size_t>(point));
+    out.push_back('.');
+    out += digits.substr(static_cast<size_t>(point));
+  } else if (point > -5 && point <= 0) {
+    out += "0.";
+    out.append(static_cast<size_t>(-point), '0');
+    out += digits;
+  } else {
+    out.push_back(digits[0]);
+    if (length > 1) {
+      out.push_back('.');
+      out += digits.substr(1);
+    }
+    out += fmt::format("e{}", point - 1);
+  }
+  return out;
 }
 
 void append_escaped_string(std::string& out, std::string_view text) {
@@ -484,6 +730,76 @@ std::string length_error(size_t found, std::string_view description, size_t coun
   return fmt::format("invalid length {}, expected {} with {} element{}", found, description, count,
                      count == 1 ? "" : "s");
 }
+
+std::string leftover_error(size_t found, size_t count) {
+  return fmt::format("invalid length {}, expected {} element{} in sequence", found, count, count == 1 ? "" : "s");
+}
+
+namespace {
+
+Result<size_t> resolve_tag(Reader& r, const TagRules& rules) {
+  auto token = TAVRIN_TRY(r.peek());
+  if (token == Token::kString) {
+    std::string_view tag = TAVRIN_TRY(r.read_string());
+    for (size_t i = 0; i < rules.accepted_count; ++i)
+      if (rules.accepted[i] == tag) return rules.accepted_alternative[i];
+    return fail(
+        r.error(fmt::format("unknown variant `{}`, {}", tag, expected_tags(rules.accepted, rules.accepted_count))));
+  }
+  if (token == Token::kNumber && rules.index_tags) {
+    Number number = TAVRIN_TRY(r.read_number());
+    switch (number.kind) {
+      case Number::Kind::kUnsigned:
+        if (number.unsigned_value < rules.alternative_count) return static_cast<size_t>(number.unsigned_value);
+        return fail(r.error(fmt::format("invalid value: integer `{}`, expected variant index 0 <= i < {}",
+                                        number.unsigned_value, rules.alternative_count)));
+      case Number::Kind::kNegative:
+        return fail(r.error(
+            fmt::format("invalid type: integer `{}`, expected variant identifier", number.negative_value)));
+      case Number::Kind::kFloat:
+        return fail(r.error(fmt::format("invalid type: floating point `{}`, expected variant identifier",
+                                        format_float(number.float_value))));
+    }
+  }
+  return fail(r.invalid_type_after("variant identifier"));
+}
+
+}  // namespace
+
+Result<ScannedTaggedValue> scan_tagged_value(Reader& r, const TagRules& rules) {
+  auto token = TAVRIN_TRY(r.peek());
+  auto missing_tag = [&] { return r.error(fmt::format("missing field `{}`", rules.tag_key)); };
+  ScannedTaggedValue scanned;
+  if (token == Token::kObject) {
+    scanned.content = r.mark();
+    TAVRIN_TRY(r.begin_object());
+    bool tagged = false;
+    while (auto key = TAVRIN_TRY(r.next_key())) {
+      if (*key != rules.tag_key) {
+        TAVRIN_TRY(r.skip_value());
+        continue;
+      }
+      if (tagged) return fail(r.error(fmt::format("duplicate field `{}`", rules.tag_key)));
+      scanned.alternative = TAVRIN_TRY(resolve_tag(r, rules));
+      tagged = true;
+    }
+    if (!tagged) return fail(missing_tag());
+    scanned.end = r.mark();
+    return scanned;
+  }
+  if (token == Token::kArray) {
+    scanned.array_form = true;
+    TAVRIN_TRY(r.begin_array());
+    if (!TAVRIN_TRY(r.next_element())) return fail(missing_tag());
+    scanned.alternative = TAVRIN_TRY(resolve_tag(r, rules));
+    scanned.content = r.mark();
+    while (TAVRIN_TRY(r.next_element())) TAVRIN_TRY(r.skip_value());
+    scanned.end = r.mark();
+    return scanned;
+  }
+  return fail(r.invalid_type_after(rules.description));
+}
+
 }  // namespace detail
 
 void Writer::before_value() {

@@ -18,13 +18,17 @@
 // and defaulted ones may be left off the end). The writer writes compact
 // JSON, members in declared order. Tagged choices (one-member objects named
 // by a tag, or a bare tag for a choice that carries nothing) are declared
-// the same way with `json_choice`. Types with their own encoding provide
-// `json_read(Reader&, T&)` and `json_write(Writer&, const T&)` beside them.
+// the same way with `json_choice`; choices tagged by a member of their own
+// object ({"kind":"stale","warning":"…"}) with `json_tagged_choice`, and
+// enumerations written as a bare name with `json_names`. Types with their
+// own encoding provide `json_read(Reader&, T&)` and `json_write(Writer&,
+// const T&)` beside them.
 //
 // Every reader error ends in " at line L column C".
 
 #include <array>
 #include <charconv>
+#include <map>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -49,13 +53,50 @@ struct ReaderLimits {
 
 enum class Token { kObject, kArray, kString, kNumber, kTrue, kFalse, kNull };
 
+// A number as JSON text holds it: an unsigned integer, a negative integer
+// (-1 down to the smallest 64-bit one) or, for every other number (with a
+// fraction or an exponent, -0, or an integer beyond both ranges), a double.
+struct Number {
+  enum class Kind { kUnsigned, kNegative, kFloat };
+  Kind kind = Kind::kUnsigned;
+  uint64_t unsigned_value = 0;
+  int64_t negative_value = 0;
+  double float_value = 0;
+};
+// None for a number beyond the range of a double (1e400).
+std::optional<Number> classify_number(std::string_view text);
+
+
 // One-pass pull reader over a byte string that holds one JSON value.
 class Reader {
  public:
   explicit Reader(std::string_view input, ReaderLimits limits = {});
 
-  // An error with the position suffix of the current reading position.
+  // An error with the position suffix of the current reading position (of
+  // the replay's end while a replay runs, see below).
   Error error(std::string_view text) const;
+
+  // A reading position to come back to.
+  struct Mark {
+    size_t pos = 0;
+    size_t depth = 0;
+    bool first = true;  // the open container's "next is the first" flag
+  };
+  Mark mark() const;
+
+  // Replaying: a value that was read once already (and so is well-formed)
+  // is read a second time from `from`. While the replay runs every error is
+  // placed at `end`, where the first reading stopped, as if the value had
+  // been held in memory, and elements left over at the end of an array are
+  // an invalid length rather than trailing characters. Replays nest; the
+  // outermost one places the errors. `finish_replay` moves on to `end`.
+  struct Replay {
+    Mark end;
+    bool anchors = false;
+  };
+  Replay replay(const Mark& from, const Mark& end);
+  void finish_replay(const Replay& replay);
+  bool replaying() const { return anchor_.has_value(); }
 
   // The kind of the next value, after white space; fails at the end of input.
   Result<Token> peek();
@@ -79,15 +120,28 @@ class Reader {
   Result<uint64_t> read_u64() { return read_unsigned(UINT64_MAX, "u64"); }
   Result<bool> read_bool();
   Status read_null();
+  // A number of any kind.
+  Result<Number> read_number();
   // An array of integers 0..255, read in one tight loop.
   Status read_byte_array(std::vector<uint8_t>& out);
+  // Skips one value, however deep, without recursion; the nesting limit
+  // holds for skipped values too.
   Status skip_value();
+  // Inside an array whose next element has been announced by
+  // next_element: skips it and every element after it, consumes the "]"
+  // and returns how many elements there were.
+  Result<size_t> skip_rest_of_array();
+  // A name from a fixed list, given as a string or as an object with one
+  // member named by it whose value is null or {}; the index of the name.
+  Result<size_t> read_fixed_name(const std::string_view* names, size_t count);
 
   // After the value: only white space may follow.
   Status finish();
 
   // "invalid type: <what the next value is>, expected <expected>".
   Error invalid_type(std::string_view expected);
+  // The same, placed just past the offending value, which is consumed.
+  Error invalid_type_after(std::string_view expected);
   // What the next value is, as type errors describe it: `string "x"`,
   // "integer `5`", "floating point `1.5`", "boolean `true`", "null", "map",
   // "sequence".
@@ -96,12 +150,15 @@ class Reader {
  private:
   void skip_ws();
   Status enter();
+  void rewind(const Mark& to);
+  Status skip_scalar(Token token);
   Result<std::string_view> scan_number(bool& negative, bool& integral);
   Status parse_string_into(std::string& out);
 
   std::string_view in_;
   size_t pos_ = 0;
   size_t depth_ = 0;
+  std::optional<size_t> anchor_;
   ReaderLimits limits_;
   // Per open container: whether the next element/member is the first.
   std::vector<bool> first_;
@@ -138,6 +195,10 @@ class Writer {
 // characters escaped, everything else as it is.
 void append_escaped_string(std::string& out, std::string_view text);
 
+// The shortest text that reads back as `value`, always with a fraction or an
+// exponent: "1.5", "1.0", "1e100", "1.8446744073709552e19", "-0.0".
+std::string format_float(double value);
+
 // "expected `A`", "expected `A` or `B`", "expected one of `A`, `B`, `C`".
 std::string expected_tags(const std::string_view* tags, size_t count);
 
@@ -150,6 +211,7 @@ enum class Presence {
   kNullable,   // std::optional member: missing or null is none; written as null when unset;
                // required in the array form
   kDefaulted,  // missing gives T{}; written only when it differs from T{}
+  kDefaultedWritten,  // missing gives T{}; always written
 };
 
 template <class R, class T>
@@ -157,6 +219,15 @@ struct Field {
   std::string_view name;
   T R::*member;
   Presence presence;
+  // How errors name an unsigned integer member ("u64" when empty).
+  std::string_view integer_name = {};
+
+  // The member is a size: errors name it "usize".
+  constexpr Field as_size() const {
+    Field copy = *this;
+    copy.integer_name = "usize";
+    return copy;
+  }
 };
 
 template <class R, class T>
@@ -174,6 +245,10 @@ constexpr Field<R, std::optional<T>> nullable(std::string_view name, std::option
 template <class R, class T>
 constexpr Field<R, T> defaulted(std::string_view name, T R::*member) {
   return {name, member, Presence::kDefaulted};
+}
+template <class R, class T>
+constexpr Field<R, T> defaulted_written(std::string_view name, T R::*member) {
+  return {name, member, Presence::kDefaultedWritten};
 }
 
 template <class R, class... Fs>
@@ -206,8 +281,41 @@ constexpr ChoiceDecl<C, std::variant<Alts...>, sizeof...(Alts)> choice(
   return {member, data_kind, tags};
 }
 
+// A choice whose alternatives are records written as one object that also
+// holds the tag member ({"type":"a",...}), or as an array whose first element
+// is the tag. `accepted` lists every name the reader takes, in the order its
+// errors list them, with the alternative each selects; `tags` are the names
+// written. An alternative that carries nothing is `Unit`.
+template <class C, class V, size_t N, size_t M>
+struct TaggedChoiceDecl {
+  V C::*member;
+  std::string_view tag_key;      // "type"
+  std::string_view description;  // "internally tagged enum StateFact"
+  std::array<std::string_view, N> tags;
+  std::array<std::string_view, M> accepted;
+  std::array<uint16_t, M> accepted_alternative;
+  bool index_tags;  // a non-negative integer tag selects the alternative by index
+};
+
+enum class IndexTags { kRefused, kAccepted };
+
+template <class C, class... Alts>
+constexpr TaggedChoiceDecl<C, std::variant<Alts...>, sizeof...(Alts), sizeof...(Alts)> tagged_choice(
+    std::variant<Alts...> C::*member, std::string_view tag_key, std::string_view description,
+    std::array<std::string_view, sizeof...(Alts)> tags, IndexTags index_tags) {
+  std::array<uint16_t, sizeof...(Alts)> alternative{};
+  for (size_t i = 0; i < alternative.size(); ++i) alternative[i] = static_cast<uint16_t>(i);
+  return {member, tag_key, description, tags, tags, alternative, index_tags == IndexTags::kAccepted};
+}
+
 template <class T>
 concept DeclaredRecord = requires { json_record(std::type_identity<T>{}); };
+template <class T>
+concept DeclaredTaggedChoice = requires { json_tagged_choice(std::type_identity<T>{}); };
+// An enumeration written as a bare name: `json_names` gives the names by
+// enumerator value, from 0.
+template <class T>
+concept DeclaredNames = std::is_enum_v<T> && requires { json_names(std::type_identity<T>{}); };
 template <class T>
 concept DeclaredChoice = requires { json_choice(std::type_identity<T>{}); };
 template <class T>
@@ -235,6 +343,17 @@ template <class T>
 struct IsPair : std::false_type {};
 template <class A, class B>
 struct IsPair<std::pair<A, B>> : std::true_type {};
+template <class T>
+struct IsStringMap : std::false_type {};
+template <class T>
+struct IsStringMap<std::map<std::string, T>> : std::true_type {};
+
+inline Status read_unsigned_into(Reader& r, uint64_t& out, std::string_view name) {
+  auto v = r.read_unsigned(UINT64_MAX, name.empty() ? std::string_view("u64") : name);
+  if (!v) return std::unexpected(v.error());
+  out = *v;
+  return {};
+}
 
 template <class Tuple, class F>
 Status for_each_indexed(const Tuple& tuple, F&& f) {
@@ -260,8 +379,14 @@ Status read_field(Reader& r, R& out, const Field<R, T>& field) {
         return r.read_null();
       }
       member.emplace();
+      if constexpr (std::is_same_v<T, std::optional<uint64_t>>) {
+        if (!field.integer_name.empty()) return read_unsigned_into(r, *member, field.integer_name);
+      }
       return read_value(r, *member);
     }
+  }
+  if constexpr (std::is_same_v<T, uint64_t>) {
+    if (!field.integer_name.empty()) return read_unsigned_into(r, member, field.integer_name);
   }
   return read_value(r, member);
 }
@@ -288,6 +413,7 @@ void write_field(Writer& w, const R& in, const Field<R, T>& field) {
       }
       return;
     case Presence::kNullable:
+    case Presence::kDefaultedWritten:
       w.key(field.name);
       write_value(w, member);
       return;
@@ -301,74 +427,170 @@ void write_field(Writer& w, const R& in, const Field<R, T>& field) {
 }
 
 std::string length_error(size_t found, std::string_view description, size_t count);
+// "invalid length <L>, expected <N> elements in sequence".
+std::string leftover_error(size_t found, size_t count);
+
+// Array form of a record whose "[" (and any leading tag element) has been
+// consumed: one element per field in declared order, then the "]".
+template <class T>
+Status read_record_elements(Reader& r, T& out) {
+  static constexpr auto decl = json_record(std::type_identity<T>{});
+  constexpr size_t count = std::tuple_size_v<decltype(decl.fields)>;
+  bool ended = false;
+  Status status = for_each_indexed(decl.fields, [&](const auto& field, size_t index) -> Status {
+    if (!ended) {
+      auto more = r.next_element();
+      if (!more) return std::unexpected(more.error());
+      ended = !*more;
+    }
+    if (ended) {
+      if (field.presence == Presence::kRequired || field.presence == Presence::kNullable)
+        return std::unexpected(r.error(length_error(index, decl.description, count)));
+      reset_field(out, field);
+      return {};
+    }
+    return read_field(r, out, field);
+  });
+  if (!status) return status;
+  if (ended) return {};
+  auto more = r.next_element();
+  if (!more) return std::unexpected(more.error());
+  if (!*more) return {};
+  if (!r.replaying()) return std::unexpected(r.error("trailing characters"));
+  auto rest = r.skip_rest_of_array();
+  if (!rest) return std::unexpected(rest.error());
+  return std::unexpected(r.error(leftover_error(count + *rest, count)));
+}
+
+// Object form of a record whose "{" has been consumed.
+template <class T>
+Status read_record_members(Reader& r, T& out) {
+  static constexpr auto decl = json_record(std::type_identity<T>{});
+  constexpr size_t count = std::tuple_size_v<decltype(decl.fields)>;
+  std::array<bool, count> seen{};
+  for (;;) {
+    auto key = r.next_key();
+    if (!key) return std::unexpected(key.error());
+    if (!*key) break;
+    std::string_view name = **key;
+    bool matched = false;
+    Status status = for_each_indexed(decl.fields, [&](const auto& field, size_t index) -> Status {
+      if (matched || field.name != name) return {};
+      matched = true;
+      if (seen[index]) return std::unexpected(r.error("duplicate field `" + std::string(field.name) + "`"));
+      seen[index] = true;
+      return read_field(r, out, field);
+    });
+    if (!status) return status;
+    if (!matched) TAVRIN_TRY(r.skip_value());
+  }
+  return for_each_indexed(decl.fields, [&](const auto& field, size_t index) -> Status {
+    if (seen[index]) return {};
+    if (field.presence == Presence::kRequired)
+      return std::unexpected(r.error("missing field `" + std::string(field.name) + "`"));
+    reset_field(out, field);
+    return {};
+  });
+}
 
 template <class T>
 Status read_record(Reader& r, T& out) {
   static constexpr auto decl = json_record(std::type_identity<T>{});
-  constexpr size_t count = std::tuple_size_v<decltype(decl.fields)>;
   auto token = r.peek();
   if (!token) return std::unexpected(token.error());
   if (*token == Token::kObject) {
     TAVRIN_TRY(r.begin_object());
-    std::array<bool, count> seen{};
-    for (;;) {
-      auto key = r.next_key();
-      if (!key) return std::unexpected(key.error());
-      if (!*key) break;
-      std::string_view name = **key;
-      bool matched = false;
-      Status status = for_each_indexed(decl.fields, [&](const auto& field, size_t index) -> Status {
-        if (matched || field.name != name) return {};
-        matched = true;
-        if (seen[index]) return std::unexpected(r.error("duplicate field `" + std::string(field.name) + "`"));
-        seen[index] = true;
-        return read_field(r, out, field);
-      });
-      if (!status) return status;
-      if (!matched) TAVRIN_TRY(r.skip_value());
-    }
-    return for_each_indexed(decl.fields, [&](const auto& field, size_t index) -> Status {
-      if (seen[index]) return {};
-      if (field.presence == Presence::kRequired)
-        return std::unexpected(r.error("missing field `" + std::string(field.name) + "`"));
-      reset_field(out, field);
-      return {};
-    });
+    return read_record_members(r, out);
   }
   if (*token == Token::kArray) {
     TAVRIN_TRY(r.begin_array());
-    bool ended = false;
-    Status status = for_each_indexed(decl.fields, [&](const auto& field, size_t index) -> Status {
-      if (!ended) {
-        auto more = r.next_element();
-        if (!more) return std::unexpected(more.error());
-        ended = !*more;
-      }
-      if (ended) {
-        if (field.presence == Presence::kRequired || field.presence == Presence::kNullable)
-          return std::unexpected(r.error(length_error(index, decl.description, count)));
-        reset_field(out, field);
-        return {};
-      }
-      return read_field(r, out, field);
-    });
-    if (!status) return status;
-    if (!ended) {
-      auto more = r.next_element();
-      if (!more) return std::unexpected(more.error());
-      if (*more) return std::unexpected(r.error("trailing characters"));
-    }
-    return {};
+    return read_record_elements(r, out);
   }
   return std::unexpected(r.invalid_type(decl.description));
 }
 
+// The members of a record, without the braces around them.
+template <class T>
+void write_record_members(Writer& w, const T& value) {
+  static constexpr auto decl = json_record(std::type_identity<T>{});
+  std::apply([&](const auto&... fields) { (write_field(w, value, fields), ...); }, decl.fields);
+}
+
 template <class T>
 void write_record(Writer& w, const T& value) {
-  static constexpr auto decl = json_record(std::type_identity<T>{});
   w.begin_object();
-  std::apply([&](const auto&... fields) { (write_field(w, value, fields), ...); }, decl.fields);
+  write_record_members(w, value);
   w.end_object();
+}
+
+// The first reading of a tagged choice: the whole value, checked for
+// syntax, with its tag resolved to an alternative.
+struct TagRules {
+  std::string_view tag_key;
+  std::string_view description;
+  const std::string_view* accepted;
+  const uint16_t* accepted_alternative;
+  size_t accepted_count;
+  size_t alternative_count;
+  bool index_tags;
+};
+struct ScannedTaggedValue {
+  size_t alternative = 0;
+  bool array_form = false;
+  Reader::Mark content;  // object: before its "{"; array: just past the tag
+  Reader::Mark end;      // just past the closing bracket
+};
+Result<ScannedTaggedValue> scan_tagged_value(Reader& r, const TagRules& rules);
+
+template <class V, size_t I = 0>
+Status read_tagged_alternative(Reader& r, V& variant, size_t index, bool array_form) {
+  if constexpr (I < std::variant_size_v<V>) {
+    if (index != I) return read_tagged_alternative<V, I + 1>(r, variant, index, array_form);
+    auto& alt = variant.template emplace<I>();
+    if constexpr (std::is_same_v<std::variant_alternative_t<I, V>, Unit>) {
+      if (!array_form) return r.skip_value();
+      auto more = r.next_element();
+      if (!more) return std::unexpected(more.error());
+      if (!*more) return {};
+      auto rest = r.skip_rest_of_array();
+      if (!rest) return std::unexpected(rest.error());
+      return std::unexpected(r.error(leftover_error(*rest, 0)));
+    } else {
+      if (array_form) return read_record_elements(r, alt);
+      return read_record(r, alt);
+    }
+  } else {
+    return {};
+  }
+}
+
+template <class C>
+Status read_tagged_choice(Reader& r, C& out) {
+  static constexpr auto decl = json_tagged_choice(std::type_identity<C>{});
+  static constexpr TagRules rules{decl.tag_key,          decl.description,      decl.accepted.data(),
+                                  decl.accepted_alternative.data(), decl.accepted.size(), decl.tags.size(),
+                                  decl.index_tags};
+  auto scanned = scan_tagged_value(r, rules);
+  if (!scanned) return std::unexpected(scanned.error());
+  Reader::Replay replay = r.replay(scanned->content, scanned->end);
+  Status status = read_tagged_alternative(r, out.*decl.member, scanned->alternative, scanned->array_form);
+  r.finish_replay(replay);
+  return status;
+}
+
+template <class C>
+void write_tagged_choice(Writer& w, const C& value) {
+  static constexpr auto decl = json_tagged_choice(std::type_identity<C>{});
+  const auto& variant = value.*decl.member;
+  std::visit(
+      [&](const auto& alt) {
+        w.begin_object();
+        w.key(decl.tag_key);
+        w.string(decl.tags[variant.index()]);
+        if constexpr (!std::is_same_v<std::remove_cvref_t<decltype(alt)>, Unit>) write_record_members(w, alt);
+        w.end_object();
+      },
+      variant);
 }
 
 template <class V, size_t I = 0>
@@ -475,12 +697,25 @@ Status read_value(Reader& r, T& out) {
     return detail::read_record(r, out);
   } else if constexpr (DeclaredChoice<T>) {
     return detail::read_choice(r, out);
+  } else if constexpr (DeclaredTaggedChoice<T>) {
+    return detail::read_tagged_choice(r, out);
+  } else if constexpr (DeclaredNames<T>) {
+    static constexpr auto names = json_names(std::type_identity<T>{});
+    auto index = r.read_fixed_name(names.data(), names.size());
+    if (!index) return std::unexpected(index.error());
+    out = static_cast<T>(*index);
+    return {};
   } else if constexpr (CustomCodec<T>) {
     return json_read(r, out);
   } else if constexpr (std::is_same_v<T, uint64_t>) {
     auto v = r.read_u64();
     if (!v) return std::unexpected(v.error());
     out = *v;
+    return {};
+  } else if constexpr (std::is_same_v<T, uint32_t>) {
+    auto v = r.read_unsigned(UINT32_MAX, "u32");
+    if (!v) return std::unexpected(v.error());
+    out = static_cast<uint32_t>(*v);
     return {};
   } else if constexpr (std::is_same_v<T, uint8_t>) {
     auto v = r.read_unsigned(255, "u8");
@@ -524,6 +759,19 @@ Status read_value(Reader& r, T& out) {
       out.emplace_back();
       TAVRIN_TRY(read_value(r, out.back()));
     }
+  } else if constexpr (detail::IsStringMap<T>::value) {
+    // A key given twice keeps its later value.
+    TAVRIN_TRY(r.begin_object());
+    out.clear();
+    for (;;) {
+      auto key = r.next_key();
+      if (!key) return std::unexpected(key.error());
+      if (!*key) return {};
+      typename T::mapped_type element{};
+      std::string name(**key);
+      TAVRIN_TRY(read_value(r, element));
+      out.insert_or_assign(std::move(name), std::move(element));
+    }
   } else if constexpr (detail::IsPair<T>::value) {
     auto token = r.peek();
     if (!token) return std::unexpected(token.error());
@@ -554,9 +802,14 @@ void write_value(Writer& w, const T& value) {
     detail::write_record(w, value);
   } else if constexpr (DeclaredChoice<T>) {
     detail::write_choice(w, value);
+  } else if constexpr (DeclaredTaggedChoice<T>) {
+    detail::write_tagged_choice(w, value);
+  } else if constexpr (DeclaredNames<T>) {
+    static constexpr auto names = json_names(std::type_identity<T>{});
+    w.string(names[static_cast<size_t>(value)]);
   } else if constexpr (CustomCodec<T>) {
     json_write(w, value);
-  } else if constexpr (std::is_same_v<T, uint64_t> || std::is_same_v<T, uint8_t>) {
+  } else if constexpr (std::is_same_v<T, uint64_t> || std::is_same_v<T, uint32_t> || std::is_same_v<T, uint8_t>) {
     w.u64(value);
   } else if constexpr (std::is_same_v<T, bool>) {
     w.boolean(value);
@@ -574,6 +827,13 @@ void write_value(Writer& w, const T& value) {
     w.begin_array();
     for (const auto& element : value) write_value(w, element);
     w.end_array();
+  } else if constexpr (detail::IsStringMap<T>::value) {
+    w.begin_object();
+    for (const auto& [key, element] : value) {
+      w.key(key);
+      write_value(w, element);
+    }
+    w.end_object();
   } else if constexpr (detail::IsPair<T>::value) {
     w.begin_array();
     write_value(w, value.first);

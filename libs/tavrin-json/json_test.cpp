@@ -98,8 +98,8 @@ TEST(JsonReader, RefusesWithFixedTexts) {
       {R"([1,2,"a",null,[],5])", "trailing characters"},
       {R"({"x":-1,"y":1})", "invalid value: integer `-1`, expected u64"},
       {R"({"x":1.0,"y":1})", "invalid type: floating point `1.0`, expected u64"},
-      {R"({"x":1e3,"y":1})", "invalid type: floating point `1e3`, expected u64"},
-      {R"({"x":18446744073709551616,"y":1})", "invalid type: floating point `18446744073709551616`, expected u64"},
+      {R"({"x":1e3,"y":1})", "invalid type: floating point `1000.0`, expected u64"},
+      {R"({"x":18446744073709551616,"y":1})", "invalid type: floating point `1.8446744073709552e19`, expected u64"},
       {R"({"x":"1","y":1})", "invalid type: string \"1\", expected u64"},
       {R"({"x":1,"y":1,"tags":{}})", "invalid type: map, expected a sequence"},
       {R"("x")", "invalid type: string \"x\", expected struct Point"},
@@ -152,6 +152,18 @@ TEST(JsonReader, LimitsNestingDepth) {
   auto r = from_json<Point>(nested(128));
   ASSERT_FALSE(r);
   EXPECT_NE(r.error().message().find("recursion limit exceeded"), std::string::npos);
+}
+
+TEST(JsonNumbers, FormatFloatsShortestWithAFractionOrExponent) {
+  const std::pair<double, std::string_view> cases[] = {
+      {1.5, "1.5"},       {1.0, "1.0"},     {1e100, "1e100"},   {-0.0, "-0.0"},
+      {0.001, "0.001"},   {1e-7, "1e-7"},   {123456.0, "123456.0"}, {1e16, "1e16"},
+      {1.8446744073709552e19, "1.8446744073709552e19"}, {-2.5e-300, "-2.5e-300"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(tavrin::json::format_float(value), text) << text;
+  EXPECT_FALSE(tavrin::json::classify_number("1e400"));
+  EXPECT_EQ(tavrin::json::classify_number("1e-400")->float_value, 0.0);
+  EXPECT_EQ(tavrin::json::classify_number("-9223372036854775808")->kind, tavrin::json::Number::Kind::kNegative);
 }
 
 TEST(JsonReader, RefusesOversizedInput) {

@@ -5,7 +5,6 @@
 #include <system_error>
 #include <vector>
 
-#include "tavrin-json/json.hpp"
 #include "tavrin-sqlite/state_db.hpp"
 #include "tavrin-sqlite/state_events.hpp"
 
@@ -13,7 +12,7 @@ namespace tavrin::sqlite {
 
 namespace {
 
-constexpr std::string_view kIdentityFact = "document_session_identity_observed";
+constexpr std::string_view kIdentityFact = supervisor::DocumentSessionIdentityObserved::kTag;
 
 struct IdentityObservation {
   std::string canonical_path;
@@ -21,47 +20,14 @@ struct IdentityObservation {
   std::uint64_t sequence = 0;
 };
 
-// The members of a stored fact that an identity observation needs; other
-// members are skipped, so facts of any variant read.
-struct FactMembers {
-  std::optional<std::string> type;
-  std::optional<std::string> document_hash;
-  std::optional<std::string> canonical_path;
-  std::optional<std::string> session_id;
-};
-
-constexpr auto json_record(std::type_identity<FactMembers>) {
-  return json::record<FactMembers>("struct StateFact", json::optional("type", &FactMembers::type),
-                                   json::optional("document_hash", &FactMembers::document_hash),
-                                   json::optional("canonical_path", &FactMembers::canonical_path),
-                                   json::optional("session_id", &FactMembers::session_id));
-}
-
-struct StoredStateEvent {
-  std::string event_id;
-  std::optional<std::string> causation_id;
-  FactMembers fact;
-};
-
-constexpr auto json_record(std::type_identity<StoredStateEvent>) {
-  return json::record<StoredStateEvent>("struct StateEvent", json::required("event_id", &StoredStateEvent::event_id),
-                                        json::nullable("causation_id", &StoredStateEvent::causation_id),
-                                        json::required("fact", &StoredStateEvent::fact));
-}
-
 // The identity observation a stored event carries; none for another fact.
 Result<std::optional<IdentityObservation>> read_identity(const StateEventRow& row) {
-  StoredStateEvent event = TAVRIN_TRY(json::from_json<StoredStateEvent>(row.payload_json));
-  const FactMembers& fact = event.fact;
-  if (fact.type != std::optional<std::string>(std::string(kIdentityFact))) return std::optional<IdentityObservation>();
-  for (const auto& [name, value] : {std::pair{"document_hash", &fact.document_hash},
-                                    std::pair{"canonical_path", &fact.canonical_path},
-                                    std::pair{"session_id", &fact.session_id}}) {
-    if (!*value) return fail(fmt::format("missing field `{}`", name));
-  }
+  supervisor::StateEvent event = TAVRIN_TRY(supervisor::read_state_event(row.payload_json));
+  const auto* fact = std::get_if<supervisor::DocumentSessionIdentityObserved>(&event.fact.kind);
+  if (!fact) return std::optional<IdentityObservation>();
   IdentityObservation observation;
-  observation.canonical_path = *fact.canonical_path;
-  observation.session_id = *fact.session_id;
+  observation.canonical_path = fact->canonical_path;
+  observation.session_id = fact->session_id;
   observation.sequence = row.id;
   return std::optional<IdentityObservation>(std::move(observation));
 }

@@ -15,10 +15,8 @@ using testing::TempProject;
 
 void observe_identity(const std::filesystem::path& root, const std::string& event_id, const std::string& path,
                       const std::string& session) {
-  std::string fact_json = fmt::format(
-      R"({{"type":"document_session_identity_observed","document_hash":"h","canonical_path":"{}","session_id":"{}"}})",
-      path, session);
-  ASSERT_TRUE(append_document_state_event(root, event_id, {"document_session_identity_observed", "h", fact_json}));
+  supervisor::DocumentSessionIdentityObserved fact{.document_hash = "h", .canonical_path = path, .session_id = session};
+  ASSERT_TRUE(append_document_state_event(root, {event_id, std::nullopt, supervisor::StateFact{fact}}));
 }
 
 TEST(SessionIdentity, FirstObservationOwnsTheSession) {

@@ -14,90 +14,6 @@ namespace tavrin::sqlite {
 
 namespace {
 
-struct DomainEntry {
-  std::string_view fact_type;
-  std::string_view domain;
-};
-
-constexpr DomainEntry kFactDomains[] = {
-    {"preflight_started", "closeout"},
-    {"turn_intent_checkpointed", "closeout"},
-    {"realtime_steering_observed", "closeout"},
-    {"response_captured", "closeout"},
-    {"closeout_owner_claimed", "closeout"},
-    {"closeout_owner_released", "closeout"},
-    {"captured_response_retired", "closeout"},
-    {"captured_response_reactivated", "closeout"},
-    {"response_draft_checkpointed", "closeout"},
-    {"response_draft_cleared", "closeout"},
-    {"response_replay_observed", "closeout"},
-    {"write_applied", "closeout"},
-    {"response_cell_added", "closeout"},
-    {"commit_observed", "closeout"},
-    {"session_check_passed", "closeout"},
-    {"cycle_abandoned", "closeout"},
-    {"false_stale_capture_reactivated", "closeout"},
-    {"document_cell_merge_conflict_observed", "closeout"},
-    {"document_cell_merge_ack_carried_forward", "closeout"},
-    {"baseline_saved", "document"},
-    {"document_baseline_checkpointed", "document"},
-    {"document_baseline_cleared", "document"},
-    {"undo_checkpointed", "document"},
-    {"undo_checkpoint_cleared", "document"},
-    {"crdt_recovery_projection_checkpointed", "document"},
-    {"crdt_recovery_projection_cleared", "document"},
-    {"editor_op_capture_checkpointed", "document"},
-    {"editor_op_capture_cleared", "document"},
-    {"file_watch_change_observed", "document"},
-    {"document_disk_write_observed", "document"},
-    {"document_authority_observed", "document"},
-    {"document_session_identity_observed", "document"},
-    {"document_write_deferred", "document"},
-    {"document_write_converged", "document"},
-    {"document_compact_projection_retained", "document"},
-    {"document_compact_projection_settled", "document"},
-    {"queue_head_selected", "queue"},
-    {"queue_head_deferred", "queue"},
-    {"queue_head_completed", "queue"},
-    {"queue_worklist_projected", "queue"},
-    {"queue_context_clear_started", "queue"},
-    {"queue_context_clear_settled", "queue"},
-    {"queue_context_clear_deferred", "queue"},
-    {"queue_drain_stall_continuation_recorded", "queue"},
-    {"queue_drain_stall_continuation_cleared", "queue"},
-    {"supervisor_hosting", "supervisor"},
-    {"supervisor_recycle_requested", "supervisor"},
-    {"supervisor_recycle_started", "supervisor"},
-    {"supervisor_recycle_settled", "supervisor"},
-    {"owner_generation_changed", "supervisor"},
-    {"actor_lifecycle_observed", "supervisor"},
-    {"agent_restart_performed", "supervisor"},
-    {"capability_proof_observed", "supervisor"},
-    {"startup_miss_recorded", "supervisor"},
-    {"startup_miss_cleared", "supervisor"},
-    {"route_submit_started", "route"},
-    {"route_submit_settled", "route"},
-    {"route_submit_blocked", "route"},
-    {"starting_actor_timeout_recorded", "route"},
-    {"starting_actor_timeout_cleared", "route"},
-    {"route_pane_observed", "route"},
-    {"route_readiness_observed", "route"},
-    {"dispatch_proof_observed", "route"},
-    {"editor_patch_queued", "transport"},
-    {"editor_patch_applied", "transport"},
-    {"editor_patch_rejected", "transport"},
-    {"visible_write_commit_candidate_observed", "transport"},
-    {"visible_write_materialized_carry_forward_observed", "transport"},
-    {"ipc_proof_insufficient", "transport"},
-    {"editor_patch_retry_requested", "transport"},
-    {"force_disk_fallback_recorded", "transport"},
-    {"terminal_closeout_proof_recorded", "proof"},
-    {"closeout_recovery_evidence_recorded", "proof"},
-    {"proof_marker_observed", "proof"},
-    {"proof_marker_disproved", "proof"},
-};
-static_assert(std::size(kFactDomains) == 75);
-
 constexpr std::string_view kEventColumns =
     "id, event_id, document_hash, document_version, domain, fact_type, payload_json, timestamp";
 
@@ -114,13 +30,6 @@ Result<std::vector<StateEventRow>> collect_rows(Statement& statement) {
 }
 
 }  // namespace
-
-std::optional<std::string_view> state_fact_domain(std::string_view fact_type) {
-  for (const auto& entry : kFactDomains) {
-    if (entry.fact_type == fact_type) return entry.domain;
-  }
-  return std::nullopt;
-}
 
 Result<bool> insert_state_event_row(Connection& connection, std::string_view event_id, std::string_view document_hash,
                                     std::string_view domain, std::string_view fact_type,
@@ -180,32 +89,13 @@ Result<std::vector<StateEventRow>> select_document_cycle_events(Connection& conn
   return collect_rows(statement);
 }
 
-Result<std::string> serialize_state_event(std::string_view event_id, const std::optional<std::string>& causation_id,
-                                          std::string_view fact_json) {
-  if (!is_valid_utf8(event_id)) return fail("event id is not valid UTF-8");
-  if (causation_id && !is_valid_utf8(*causation_id)) return fail("causation id is not valid UTF-8");
-  std::string out = "{\"event_id\":";
-  json::append_escaped_string(out, event_id);
-  if (causation_id) {
-    out += ",\"causation_id\":";
-    json::append_escaped_string(out, *causation_id);
-  }
-  out += ",\"fact\":";
-  out += fact_json;
-  out += '}';
-  return out;
-}
-
-Status append_document_state_event(const std::filesystem::path& project_folder, std::string_view event_id,
-                                   const StoredFact& fact) {
+Status append_document_state_event(const std::filesystem::path& project_folder,
+                                   const supervisor::StateEvent& event) {
   Connection connection = TAVRIN_TRY(open_and_init_state_db(project_folder, kStateDbBusyTimeout));
-  std::string payload =
-      TAVRIN_TRY_CTX(serialize_state_event(event_id, std::nullopt, fact.fact_json), "serialize document state event");
-  auto domain = state_fact_domain(fact.fact_type);
-  if (!domain) {
-    return fail(Error(fmt::format("unknown state fact type {}", fact.fact_type)).context("serialize document state event"));
-  }
-  TAVRIN_TRY(insert_state_event_row(connection, event_id, fact.document_hash, *domain, fact.fact_type, payload));
+  std::string payload = TAVRIN_TRY_CTX(supervisor::serialize_state_event(event), "serialize document state event");
+  TAVRIN_TRY(insert_state_event_row(connection, event.event_id, supervisor::statefact_document_hash(event.fact),
+                                    supervisor::state_domain_name(supervisor::statefact_domain(event.fact)),
+                                    supervisor::statefact_fact_type(event.fact), payload));
   return {};
 }
 

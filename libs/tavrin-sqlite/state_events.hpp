@@ -4,8 +4,8 @@
 // read of the cycle replay and the watermark retention driven by editor
 // peers' acknowledgements.
 //
-// At this layer a fact is its type name, its document hash and its JSON
-// text; the typed facts and their fold live one layer up.
+// Rows carry a fact's type name, document hash, domain and JSON text; the
+// typed facts are those of `tavrin-supervisor`.
 
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +16,7 @@
 
 #include "tavrin-base/error.hpp"
 #include "tavrin-sqlite/connection.hpp"
+#include "tavrin-supervisor/state_fact.hpp"
 
 namespace tavrin::sqlite {
 
@@ -29,19 +30,6 @@ struct StateEventRow {
   std::string payload_json;
   std::uint64_t timestamp = 0;
 };
-
-// A fact as this layer stores it. `fact_json` is the compact JSON object
-// that the fact serializer wrote ("type" first).
-struct StoredFact {
-  std::string fact_type;
-  std::string document_hash;
-  std::string fact_json;
-};
-
-// The domain of a fact type ("closeout", "document", "queue",
-// "supervisor", "route", "transport", "proof"); none for a name that is no
-// fact type.
-std::optional<std::string_view> state_fact_domain(std::string_view fact_type);
 
 // Inserts one row; the document version is computed inside the INSERT, so
 // concurrent appenders never share one. False when the event id is stored
@@ -61,16 +49,12 @@ Result<std::vector<StateEventRow>> select_state_event_rows(Connection& connectio
 // the read behind the cycle replay and the local fold.
 Result<std::vector<StateEventRow>> select_document_cycle_events(Connection& connection, std::string_view document_hash);
 
-// The stored StateEvent envelope: {"event_id":…,"causation_id":…,"fact":…}
-// in that order, compact; "causation_id" only when given.
-Result<std::string> serialize_state_event(std::string_view event_id, const std::optional<std::string>& causation_id,
-                                          std::string_view fact_json);
-
-// Appends a document fact to the log of the project whose folder is given
-// (the caller resolves the document's project folder). No causation id.
-// Appending an id that is stored already succeeds and changes nothing.
-Status append_document_state_event(const std::filesystem::path& project_folder, std::string_view event_id,
-                                   const StoredFact& fact);
+// Appends an event to the log of the project whose folder is given (the
+// caller resolves the document's project folder), with its fact's document,
+// domain and type. Appending an id that is stored already succeeds and
+// changes nothing.
+Status append_document_state_event(const std::filesystem::path& project_folder,
+                                   const supervisor::StateEvent& event);
 
 // The document's cycle events read straight from the project's database,
 // for processes in which no controller serves the projection; none when

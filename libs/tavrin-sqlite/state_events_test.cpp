@@ -15,16 +15,19 @@ using testing::count;
 using testing::exec;
 using testing::TempProject;
 
-StoredFact fact(const std::string& type, const std::string& document) {
-  return {type, document, fmt::format(R"({{"type":"{}","document_hash":"{}"}})", type, document)};
+supervisor::StateEvent event(std::string event_id, supervisor::StateFactKind fact) {
+  return {std::move(event_id), std::nullopt, supervisor::StateFact{std::move(fact)}};
 }
 
 TEST(StateEvents, AppendStoresOneRowPerEventIdWithPerDocumentVersions) {
   TempProject project;
-  ASSERT_TRUE(append_document_state_event(project.root(), "e1", fact("write_applied", "A")));
-  ASSERT_TRUE(append_document_state_event(project.root(), "e1", fact("write_applied", "A")));
-  ASSERT_TRUE(append_document_state_event(project.root(), "e2", fact("editor_patch_queued", "B")));
-  ASSERT_TRUE(append_document_state_event(project.root(), "e3", fact("document_write_deferred", "A")));
+  const supervisor::WriteApplied applied{.document_hash = "A", .cycle_id = "c"};
+  ASSERT_TRUE(append_document_state_event(project.root(), event("e1", applied)));
+  ASSERT_TRUE(append_document_state_event(project.root(), event("e1", applied)));
+  ASSERT_TRUE(append_document_state_event(project.root(),
+                                          event("e2", supervisor::EditorPatchQueued{.document_hash = "B"})));
+  ASSERT_TRUE(append_document_state_event(project.root(),
+                                          event("e3", supervisor::DocumentWriteDeferred{.document_hash = "A"})));
   auto connection = open_and_init_state_db(project.root());
   ASSERT_TRUE(connection);
   auto rows = select_state_event_rows(*connection, std::nullopt);
@@ -43,7 +46,9 @@ TEST(StateEvents, AppendStoresOneRowPerEventIdWithPerDocumentVersions) {
     EXPECT_EQ((*rows)[i].document_version, expected[i].version);
     EXPECT_EQ((*rows)[i].domain, expected[i].domain);
   }
-  EXPECT_EQ((*rows)[0].payload_json, R"({"event_id":"e1","fact":{"type":"write_applied","document_hash":"A"}})");
+  EXPECT_EQ((*rows)[0].payload_json,
+            R"({"event_id":"e1","fact":{"type":"write_applied","document_hash":"A","cycle_id":"c"}})");
+  EXPECT_EQ((*rows)[0].fact_type, "write_applied");
   EXPECT_GT((*rows)[0].timestamp, 0u);
 }
 
@@ -55,20 +60,15 @@ TEST(StateEvents, InsertReportsWhetherARowWasAdded) {
   EXPECT_FALSE(insert_state_event_row(*connection, "x", "A", "closeout", "write_applied", "{}").value());
 }
 
-TEST(StateEvents, AppendRefusesUnknownFactTypeAndEventIdThatIsNotText) {
+TEST(StateEvents, AppendRefusesTextThatIsNotUtf8) {
   TempProject project;
-  auto unknown = append_document_state_event(project.root(), "e", fact("no_such_fact", "A"));
-  ASSERT_FALSE(unknown);
-  EXPECT_EQ(unknown.error().message(), "serialize document state event");
-  auto invalid = append_document_state_event(project.root(), std::string("e\xff", 2), fact("write_applied", "A"));
+  auto invalid = append_document_state_event(
+      project.root(), event(std::string("e\xff", 2), supervisor::WriteApplied{.document_hash = "A", .cycle_id = "c"}));
   ASSERT_FALSE(invalid);
   EXPECT_EQ(invalid.error().message(), "serialize document state event");
-}
-
-TEST(StateEvents, CausationIdIsWrittenOnlyWhenGiven) {
-  EXPECT_EQ(serialize_state_event("e\"1", std::string("c"), "{}").value(),
-            R"({"event_id":"e\"1","causation_id":"c","fact":{}})");
-  EXPECT_EQ(serialize_state_event("e", std::nullopt, "{}").value(), R"({"event_id":"e","fact":{}})");
+  auto connection = open_and_init_state_db(project.root());
+  ASSERT_TRUE(connection);
+  EXPECT_EQ(count(*connection, "SELECT COUNT(*) FROM state_events"), 0);
 }
 
 TEST(StateEvents, DecodeRefusesNegativeStoredValuesInColumnOrder) {
@@ -100,10 +100,11 @@ TEST(StateEvents, DecodeRefusesNegativeStoredValuesInColumnOrder) {
 
 TEST(StateEvents, CycleEventsLeaveOutAuthorityObservations) {
   TempProject project;
-  ASSERT_TRUE(append_document_state_event(project.root(), "a", fact("write_applied", "A")));
-  ASSERT_TRUE(append_document_state_event(project.root(), "b", fact("document_authority_observed", "A")));
-  ASSERT_TRUE(append_document_state_event(project.root(), "c", fact("commit_observed", "A")));
-  ASSERT_TRUE(append_document_state_event(project.root(), "d", fact("commit_observed", "B")));
+  ASSERT_TRUE(append_document_state_event(project.root(), event("a", supervisor::WriteApplied{.document_hash = "A"})));
+  ASSERT_TRUE(append_document_state_event(project.root(),
+                                          event("b", supervisor::DocumentAuthorityObserved{.document_hash = "A"})));
+  ASSERT_TRUE(append_document_state_event(project.root(), event("c", supervisor::CommitObserved{.document_hash = "A"})));
+  ASSERT_TRUE(append_document_state_event(project.root(), event("d", supervisor::CommitObserved{.document_hash = "B"})));
   auto rows = load_document_cycle_events_from_db(project.root(), "A");
   ASSERT_TRUE(rows && *rows);
   ASSERT_EQ((*rows)->size(), 2u);
@@ -137,8 +138,9 @@ void append_from_several_processes(bool create_first) {
     if (pid == 0) {
       int status = 0;
       for (int i = 0; i < kEventsEach; ++i) {
-        auto appended = append_document_state_event(project.root(), fmt::format("p{}-e{}", p, i),
-                                                    fact("write_applied", "shared-document"));
+        auto appended = append_document_state_event(
+            project.root(), event(fmt::format("p{}-e{}", p, i),
+                                  supervisor::WriteApplied{.document_hash = "shared-document", .cycle_id = "c"}));
         if (!appended) {
           std::fprintf(stderr, "append failed: %s\n", appended.error().single_line().c_str());
           status = 1;

@@ -19,18 +19,16 @@
 #include "tavrin-document/snapshot_ledger.hpp"
 #include "tavrin-secret-redact/secret_redact.hpp"
 #include "tavrin-sqlite/state_events.hpp"
+#include "tavrin-supervisor/state_fact.hpp"
 
 namespace tavrin::supervisor {
 
-// The fact as the event payload carries it: {"type":…,"document_hash":…,
-// "generation":…[,"content_hash":…,"content":…]}, compact. Text that is not
-// valid UTF-8 is refused: stored, it would make every later read of the
-// document's events fail.
-Result<std::string> serialize_ledger_fact(const document::LedgerFact& fact);
+// The state fact that records a ledger fact.
+StateFact ledger_state_fact(const document::LedgerFact& fact);
 
-// Folds a document's event rows (in log order) into the ledger's view. A row
-// whose payload is not a state event ends the fold with
-// "parse state event <event_id>".
+// Folds a document's event rows (in log order) into the ledger's view; facts
+// of other kinds pass by. A row whose payload is not a state event ends the
+// fold with "parse state event <event_id>".
 Result<document::LedgerState> fold_ledger_events(const std::vector<sqlite::StateEventRow>& rows);
 
 // Replaces secret-shaped substrings with redaction markers.

@@ -165,7 +165,7 @@ void insert_row(const fs::path& root, const std::string& event_id, const std::st
 TEST_F(StateDbSnapshotLedgerTest, OtherFactsAreSkippedAndMemberOrderDoesNotMatter) {
   insert_row(root_, "w", hash_, "write_applied",
              R"({"event_id":"w","causation_id":null,"fact":{"type":"write_applied","document_hash":")" + hash_ +
-                 R"(","generation":"not a number","content":{"x":1}}})");
+                 R"(","cycle_id":"c","generation":"not a number","content":{"x":1}}})");
   insert_row(root_, "b", hash_, "document_baseline_checkpointed",
              R"(["b",null,{"content":"old","generation":7,"content_hash":"h","document_hash":")" + hash_ +
                  R"(","type":"document_baseline_checkpointed"}])");
