@@ -138,6 +138,23 @@ TEST_F(DocumentWrite, FrontmatterKeysThePersonWroteSurviveModeSetAndConvert) {
       << box.read("f.md");
 }
 
+TEST_F(DocumentWrite, TheFrontmatterOfACrlfDocumentIsRewrittenInPlace) {
+  const std::string body = "# Body\r\n\r\n<!-- agent:exchange -->\r\n<!-- /agent:exchange -->\r\n";
+  box.write("w.md", "---\r\ntitle: My plan\r\n# a note\r\nmode: append\r\nowner: me\r\n---\r\n" + body);
+  auto set = box.run({"mode", "w.md", "--set", "template"});
+  EXPECT_EQ(set.status, 0) << set.err;
+  const std::string block =
+      "---\r\ntavrin_format: template\r\ntavrin_write: crdt\r\ntitle: My plan\r\n# a note\r\nowner: me\r\n---\r\n";
+  EXPECT_EQ(box.read("w.md"), block + body);
+  EXPECT_EQ(box.run({"mode", "w.md"}).out, "format: template\nwrite: crdt\n");
+
+  auto converted = box.run({"convert", "w.md", "append"});
+  EXPECT_EQ(converted.status, 0) << converted.err;
+  EXPECT_EQ(box.read("w.md"),
+            "---\r\ntavrin_format: inline\r\ntavrin_write: crdt\r\ntitle: My plan\r\n# a note\r\nowner: me\r\n"
+            "---\r\n# Body\r\n");
+}
+
 TEST_F(DocumentWrite, ReadsRefuseDevicesFifosAndHugeFiles) {
   ASSERT_EQ(::mkfifo((box.work() / "pipe.md").c_str(), 0600), 0);
   box.write("huge.md", "");
