@@ -129,6 +129,21 @@ TEST_F(DocumentFileTest, TheLockIsHeldUntilReleasedAndSharedByALinkAndItsTarget)
   EXPECT_TRUE(lock_is_free(lock_file));
 }
 
+TEST_F(DocumentFileTest, AFileNotYetCreatedIsLockedUnderTheKeyItWillHave) {
+  fs::create_directories(dir_ / ".tavrin");
+  const fs::path archive = dir_ / "docs" / "a.done.md";  // neither the folder nor the file exists
+  fs::create_symlink("docs/a.done.md", dir_ / "link.done.md");
+  EXPECT_EQ(lock_key_path(dir_ / "link.done.md").value(), archive);
+  {
+    auto lock = lock_possibly_new_document(dir_ / "link.done.md");
+    ASSERT_TRUE(lock);
+    EXPECT_TRUE(lock->held());
+    write("docs/a.done.md", "x\n");
+    EXPECT_FALSE(lock_is_free(dir_ / ".tavrin" / "locks" / (document_hash_for_path(archive).value() + ".lock")));
+  }
+  EXPECT_TRUE(lock_is_free(dir_ / ".tavrin" / "locks" / (document_hash_for_path(archive).value() + ".lock")));
+}
+
 TEST_F(DocumentFileTest, ADocumentOutsideAProjectLocksItsFolderAndCreatesNothing) {
   const fs::path doc = write("loose/doc.md", "x\n");
   {

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <system_error>
 
+#include "tavrin-document-io/document_file.hpp"
 #include "tavrin-document-io/document_paths.hpp"
 #include "tavrin-document-io/path_text.hpp"
+#include "tavrin-hash/digest.hpp"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +25,7 @@ Result<int> open_lock_file(const fs::path& canonical) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return fail(Error(ec.message()).context("failed to create lock folder " + path_text_lossy(folder)));
-    const fs::path file = folder / (TAVRIN_TRY(document_hash_for_path(canonical)) + ".lock");
+    const fs::path file = folder / (hash::sha256_hex(path_text_lossy(canonical)) + ".lock");
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return fail(Error(errno_text(errno)).context("failed to open lock file " + path_text_lossy(file)));
     return fd;
@@ -32,6 +34,15 @@ Result<int> open_lock_file(const fs::path& canonical) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return fail(Error(errno_text(errno)).context("failed to open folder " + path_text_lossy(folder)));
   return fd;
+}
+
+Result<DocumentLock> lock_canonical(const fs::path& canonical, const fs::path& shown) {
+  const std::string context = "failed to lock " + path_text_lossy(shown);
+  DocumentLock lock(TAVRIN_TRY_CTX(open_lock_file(canonical), context));
+  while (::flock(lock.fd(), LOCK_EX) != 0) {
+    if (errno != EINTR) return fail(Error(errno_text(errno)).context(context));
+  }
+  return lock;
 }
 
 }  // namespace
@@ -53,12 +64,20 @@ Result<DocumentLock> lock_document(const fs::path& document) {
   std::error_code ec;
   const fs::path canonical = fs::canonical(document, ec);
   if (ec) return DocumentLock();
-  const std::string context = "failed to lock " + path_text_lossy(document);
-  DocumentLock lock(TAVRIN_TRY_CTX(open_lock_file(canonical), context));
-  while (::flock(lock.fd(), LOCK_EX) != 0) {
-    if (errno != EINTR) return fail(Error(errno_text(errno)).context(context));
-  }
-  return lock;
+  return lock_canonical(canonical, document);
+}
+
+Result<fs::path> lock_key_path(const fs::path& file) {
+  const fs::path target = TAVRIN_TRY(document_write_target(file));
+  std::error_code ec;
+  fs::path absolute = fs::absolute(target, ec);
+  if (!ec) absolute = fs::weakly_canonical(absolute, ec);
+  if (ec) return fail(Error(ec.message()).context("failed to resolve " + path_text_lossy(file)));
+  return absolute;
+}
+
+Result<DocumentLock> lock_possibly_new_document(const fs::path& file) {
+  return lock_canonical(TAVRIN_TRY_CTX(lock_key_path(file), "failed to lock " + path_text_lossy(file)), file);
 }
 
 }  // namespace tavrin::document

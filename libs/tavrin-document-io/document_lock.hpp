@@ -39,4 +39,14 @@ class DocumentLock {
 // canonical path.
 Result<DocumentLock> lock_document(const std::filesystem::path& document);
 
+// The path a lock is keyed by: the end of the file's chain of links, with
+// the part of it that exists resolved. For an existing file it is the
+// canonical path lock_document uses.
+Result<std::filesystem::path> lock_key_path(const std::filesystem::path& file);
+
+// As lock_document, for a file that may not exist yet (a done archive
+// about to be created): the lock is taken either way, so that two processes
+// creating the file wait for each other.
+Result<DocumentLock> lock_possibly_new_document(const std::filesystem::path& file);
+
 }  // namespace tavrin::document

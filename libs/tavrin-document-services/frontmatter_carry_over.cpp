@@ -10,10 +10,9 @@ namespace tavrin::document {
 
 std::set<std::string> frontmatter_top_level_keys(std::string_view text) {
   std::set<std::string> keys;
-  if (!text.starts_with("---\n")) return keys;
-  const std::size_t close = text.find("\n---", 4);
-  if (close == std::string_view::npos) return keys;
-  auto doc = frontmatter::parse_single_yaml_document(text.substr(4, close - 4));
+  auto split = frontmatter::split_frontmatter_block(text);
+  if (!split || !*split) return keys;
+  auto doc = frontmatter::parse_single_yaml_document((*split)->yaml);
   // A tagged mapping is a tagged value, not a mapping.
   if (!doc || !*doc || (*doc)->kind != frontmatter::YamlKind::Mapping || !(*doc)->tag.empty()) return keys;
   for (const auto& [key, value] : (*doc)->entries) {

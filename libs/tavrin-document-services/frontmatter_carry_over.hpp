@@ -11,9 +11,9 @@
 namespace tavrin::document {
 
 // The top-level keys of the text's frontmatter mapping that are strings (a
-// tagged key counts by its inner string). The block starts with "---\n" at
-// the very beginning and ends at the first "\n---" after it. Empty when
-// there is no such block, or its YAML does not read as a mapping.
+// tagged key counts by its inner string), in the block
+// frontmatter::split_frontmatter_block finds. Empty when there is no such
+// block, or its YAML does not read as a mapping.
 std::set<std::string> frontmatter_top_level_keys(std::string_view text);
 
 // The keys present in both the reference and the live text but missing from

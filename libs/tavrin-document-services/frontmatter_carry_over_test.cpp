@@ -23,6 +23,7 @@ TEST(FrontmatterTopLevelKeys, ReadsTheBlockAtTheStart) {
       {"---\n!tag k: 1\n\"7\": q\n7: n\ntrue: b\n~: x\n? [a]\n: y\n---\n", {"7", "k"}},
       {"---\n!m {a: 1}\n---\n", {}},                  // a tagged mapping is not a mapping
       {"--- \na: 1\n---\n", {}},
+      {"---\r\nb: 1\r\na: x\r\n---\r\nbody", {"a", "b"}},
   };
   for (const auto& c : cases) EXPECT_EQ(frontmatter_top_level_keys(c.text), c.expected) << c.text;
 }

@@ -6,6 +6,7 @@
 #include "tavrin-base/file_io.hpp"
 #include "tavrin-base/utf8.hpp"
 #include "tavrin-document-io/document_file.hpp"
+#include "tavrin-document-io/document_lock.hpp"
 #include "tavrin-document-io/document_paths.hpp"
 #include "tavrin-document/line_endings.hpp"
 #include "tavrin-hash/digest.hpp"
@@ -25,10 +26,16 @@ struct DeferredArchiveWrite {
   fs::path path;
   std::string text;
 };
+struct HeldArchiveLock {
+  fs::path key;
+  document::DocumentLock lock;
+};
 struct TrackedWorkTransaction {
   fs::path primary_path;
   std::vector<DeferredDocumentWrite> documents;
   std::vector<DeferredArchiveWrite> archives;
+  // Held until the deferred writes are published.
+  std::optional<HeldArchiveLock> archive_lock;
 };
 
 struct ThreadState {
@@ -208,10 +215,30 @@ bool defer_archive_write(const fs::path& archive, std::string_view text) {
   return true;
 }
 
+Result<document::DocumentLock> lock_done_archive(const fs::path& document, const fs::path& archive) {
+  const std::string context = "failed to lock done archive " + display(archive);
+  const fs::path key = TAVRIN_TRY_CTX(document::lock_key_path(archive), context);
+  // The command holds the document's lock already, and the document's own
+  // write would replace what was archived into it.
+  if (auto document_key = document::lock_key_path(document); document_key && *document_key == key)
+    return fail("done archive " + display(archive) + " is the document itself");
+  auto& s = state();
+  if (!s.transaction) return TAVRIN_TRY_CTX(document::lock_possibly_new_document(archive), context);
+  auto& held = s.transaction->archive_lock;
+  if (held && held->key == key) return document::DocumentLock();
+  // Waiting for a second archive while holding one could deadlock with a
+  // command that takes them the other way round.
+  if (held)
+    return fail("a tracked-work change touches one done archive; it holds " + display(held->key) +
+                " and was asked for " + display(archive));
+  held = HeldArchiveLock{key, TAVRIN_TRY_CTX(document::lock_possibly_new_document(archive), context)};
+  return document::DocumentLock();
+}
+
 Status run_tracked_work_transaction(const fs::path& document, const std::function<Status()>& body) {
   auto& s = state();
   if (s.transaction) return fail("nested tracked-work transactions are not supported");
-  s.transaction = TrackedWorkTransaction{absolute_document_path(document), {}, {}};
+  s.transaction = TrackedWorkTransaction{absolute_document_path(document), {}, {}, std::nullopt};
   struct Clear {
     ThreadState& s;
     ~Clear() { s.transaction.reset(); }

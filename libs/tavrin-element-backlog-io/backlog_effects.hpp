@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "tavrin-base/error.hpp"
+#include "tavrin-document-io/document_lock.hpp"
 
 namespace tavrin::backlog {
 
@@ -45,6 +46,16 @@ Status backlog_effects_write(const std::filesystem::path& path, std::string_view
 Status write_document_now(const std::filesystem::path& path, std::string_view before, std::string_view after,
                           bool force_disk);
 
+// Takes the lock of the done archive that `document` (whose own lock the
+// command holds) writes to, before the archive is read to be changed. An
+// archive lock is only ever taken after the document's, and never while
+// another archive's is held, so two commands cannot wait on each other.
+// Outside a tracked-work transaction the caller holds the returned lock
+// across its read, change and write; inside one the transaction keeps it
+// until its writes are published, the returned lock holds nothing, and a
+// second archive is refused, as is an archive that is the document itself.
+Result<document::DocumentLock> lock_done_archive(const std::filesystem::path& document,
+                                                 const std::filesystem::path& archive);
 std::optional<std::string> deferred_archive_text(const std::filesystem::path& archive);
 bool defer_archive_write(const std::filesystem::path& archive, std::string_view text);
 Status run_tracked_work_transaction(const std::filesystem::path& document, const std::function<Status()>& body);

@@ -1,11 +1,16 @@
 #include "tavrin-element-backlog-io/backlog_effects.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <stdlib.h>
 
 #include <fstream>
 #include <map>
+
+#include "tavrin-hash/digest.hpp"
 
 namespace tavrin::backlog {
 namespace {
@@ -115,6 +120,69 @@ TEST(BacklogEffects, RelativeAndAbsolutePathsShareAnEntry) {
   }));
   EXPECT_EQ(docs.reads, 1);
   EXPECT_TRUE(docs.writes.empty());
+}
+
+class DoneArchiveLock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tavrin-archive-lock-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = fs::canonical(pattern);
+    fs::create_directories(dir_ / ".tavrin");
+    std::ofstream(dir_ / "doc.md") << "doc\n";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  // Whether another open file description could take the file's lock now.
+  bool lock_is_free(const fs::path& file) const {
+    const fs::path lock_file =
+        dir_ / ".tavrin" / "locks" / (hash::sha256_hex(document::lock_key_path(file).value().string()) + ".lock");
+    int fd = ::open(lock_file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+  }
+  fs::path dir_;
+};
+
+TEST_F(DoneArchiveLock, OutsideATransactionTheCallerHoldsIt) {
+  const fs::path archive = dir_ / "docs" / "a.done.md";
+  {
+    auto lock = lock_done_archive(dir_ / "doc.md", archive);
+    ASSERT_TRUE(lock);
+    EXPECT_TRUE(lock->held());
+    EXPECT_FALSE(lock_is_free(archive));
+  }
+  EXPECT_TRUE(lock_is_free(archive));
+}
+
+TEST_F(DoneArchiveLock, ATransactionHoldsOneArchiveUntilItEnds) {
+  const fs::path a = dir_ / "docs" / "a.done.md";
+  const fs::path b = dir_ / "docs" / "b.done.md";
+  const Status status = run_tracked_work_transaction(dir_ / "doc.md", [&]() -> Status {
+    for (int twice = 0; twice < 2; ++twice) {
+      auto lock = lock_done_archive(dir_ / "doc.md", a);
+      EXPECT_TRUE(lock && !lock->held());
+    }
+    EXPECT_FALSE(lock_is_free(a));
+    auto second = lock_done_archive(dir_ / "doc.md", b);
+    if (second) return fail("a second archive was locked");
+    EXPECT_EQ(second.error().message(), "a tracked-work change touches one done archive; it holds " + a.string() +
+                                            " and was asked for " + b.string());
+    EXPECT_TRUE(lock_is_free(b));
+    return {};
+  });
+  EXPECT_TRUE(status);
+  EXPECT_TRUE(lock_is_free(a));
+}
+
+TEST_F(DoneArchiveLock, ADocumentThatIsItsOwnArchiveIsRefusedWithoutWaitingForItself) {
+  std::ofstream(dir_ / "self.done.md") << "self\n";
+  auto held = document::lock_document(dir_ / "self.done.md");
+  ASSERT_TRUE(held);
+  auto lock = lock_done_archive(dir_ / "self.done.md", dir_ / "self.done.md");
+  ASSERT_FALSE(lock);
+  EXPECT_EQ(lock.error().message(), "done archive " + (dir_ / "self.done.md").string() + " is the document itself");
 }
 
 }  // namespace

@@ -154,6 +154,8 @@ Result<std::optional<std::string>> archive_done_items(const fs::path& document, 
         element::replace_byte_range(done_component->open_end, done_component->close_start, text, new_body));
   }
   const fs::path path = TAVRIN_TRY(resolve_done_archive_path(document, *value));
+  // Other documents may archive into the same file.
+  const auto archive_lock = TAVRIN_TRY(lock_done_archive(document, path));
   bool file_exists = false;
   std::string archive;
   if (auto deferred = deferred_archive_text(path)) {

@@ -343,6 +343,7 @@ Status backlog_reopen(const path& document, std::string_view id, bool into_icebo
   done::TakenDoneEntry taken;
   if (const auto value = done_archive_attribute(*done_component)) {
     const path archive = TAVRIN_TRY(resolve_done_archive_path(document, *value));
+    const auto archive_lock = TAVRIN_TRY(lock_done_archive(document, archive));
     std::string archive_text;
     if (auto deferred = deferred_archive_text(archive)) {
       archive_text = *deferred;

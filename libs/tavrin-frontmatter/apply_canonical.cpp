@@ -6,16 +6,10 @@
 #include "tavrin-frontmatter/frontmatter.hpp"
 
 namespace tavrin::frontmatter {
-namespace {
-
-}  // namespace
-
 std::optional<std::string_view> apply_canonical_frontmatter_text(std::string_view text) {
-  if (!text.starts_with("---\n")) return std::nullopt;
-  std::string_view rest = text.substr(4);
-  auto end = rest.find("\n---");
-  if (end == std::string_view::npos) return std::nullopt;
-  return rest.substr(0, end);
+  auto split = split_frontmatter_block(text);
+  if (!split || !*split) return std::nullopt;
+  return (*split)->yaml;
 }
 
 Result<std::optional<nlohmann::ordered_json>> build_apply_canonical_payload(

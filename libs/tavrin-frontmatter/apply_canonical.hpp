@@ -26,7 +26,8 @@ struct ApplyCanonicalServices {
   std::function<std::string(std::string_view text)> strip_transient_markers;
 };
 
-// The frontmatter text between "---\n" and the first "\n---", or none.
+// The YAML text of the document's frontmatter block (as
+// split_frontmatter_block finds it), or none.
 std::optional<std::string_view> apply_canonical_frontmatter_text(std::string_view text);
 
 // The payload, none when there is nothing to send, or the component-patch error.

@@ -66,10 +66,15 @@ TEST(ApplyCanonical, NothingToSendAndErrors) {
   auto removed = build_apply_canonical_payload("/d", "x=1\n", "---\na: 1\n---\nx=1\n", "write", "i", fake_services());
   ASSERT_TRUE(removed);
   EXPECT_FALSE(removed->has_value());
-  auto crlf = build_apply_canonical_payload("/d", "---\na: 1\n---\n", "---\r\na: 1\r\n---\r\n", "write", "i",
+  // A CRLF baseline has its frontmatter read like any other.
+  auto crlf_same = build_apply_canonical_payload("/d", "---\r\na: 1\r\n---\r\n", "---\r\na: 1\r\n---\r\n", "write",
+                                                 "i", fake_services());
+  ASSERT_TRUE(crlf_same);
+  EXPECT_FALSE(crlf_same->has_value());
+  auto crlf = build_apply_canonical_payload("/d", "---\r\na: 2\r\n---\r\n", "---\r\na: 1\r\n---\r\n", "write", "i",
                                             fake_services());
   ASSERT_TRUE(crlf && *crlf);
-  EXPECT_EQ((**crlf)["frontmatter"], "a: 1");
+  EXPECT_EQ((**crlf)["frontmatter"], "a: 2");
   auto broken = build_apply_canonical_payload("/d", "BROKEN", "x=1", "write", "i", fake_services());
   ASSERT_FALSE(broken);
   auto marked = build_apply_canonical_payload("/d", "x=2\n", "x=1 (HEAD)\n", "write", "i", fake_services());

@@ -75,6 +75,20 @@ TEST(ModeCommand, KeepsUnknownKeysAndCommentsAfterTheKnownOnes) {
       << converted->new_text;
 }
 
+TEST(ModeCommand, ReplacesTheBlockOfACrlfDocumentInPlace) {
+  // The lines the record writes end in "\n"; the document write gives them
+  // the document's CRLF ends.
+  const std::string doc = "---\r\ntitle: Plan\r\n# note\r\ntavrin_mode: append\r\nowner: me\r\n---\r\nb\r\n";
+  const std::string block = "---\ntavrin_format: template\ntavrin_write: crdt\ntitle: Plan\r\n# note\r\nowner: me\n---\n";
+  auto set = plan_mode_set(doc, "d.md", "template");
+  ASSERT_TRUE(set);
+  EXPECT_EQ(set->new_text, block + "b\r\n");
+  auto converted = plan_convert(doc, "d.md", std::nullopt, TavrinFormat::Template, std::nullopt);
+  ASSERT_TRUE(converted);
+  EXPECT_TRUE(converted->new_text.starts_with(block + "b\r\n")) << converted->new_text;
+  EXPECT_EQ(mode_report(doc)->stdout_text, "format: inline\nwrite: crdt\n");
+}
+
 TEST(ModeCommand, SetAndReport) {
   auto set = plan_mode_set("---\ntavrin_mode: append\n---\nb", "d.md", "stream");
   ASSERT_TRUE(set);

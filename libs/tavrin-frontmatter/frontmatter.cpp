@@ -303,26 +303,25 @@ bool is_frontmatter_key(std::string_view key) {
 }
 
 Result<std::optional<FrontmatterSplit>> split_frontmatter_block(std::string_view text) {
-  std::size_t open_end = 0;
-  if (text.starts_with("---\n")) {
-    open_end = 4;
-  } else {
-    std::size_t i = 0;
-    if (text.starts_with("\xEF\xBB\xBF")) i = 3;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    if (i == 0) return std::optional<FrontmatterSplit>{};
-    if (text.substr(i, 4) != "---\n") return std::optional<FrontmatterSplit>{};
-    open_end = i + 4;
-  }
-  std::string_view rest = text.substr(open_end);
-  std::size_t at = rest.find("\n---\n");
-  std::size_t after;
-  if (at != std::string_view::npos) {
-    after = at + 5;
-  } else {
-    at = rest.find("\n---");
+  std::size_t i = 0;
+  if (text.starts_with("\xEF\xBB\xBF")) i = 3;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  // The opening fence's line end is the block's: a document written with
+  // CRLF line ends closes its block with a CRLF fence too.
+  const bool crlf = text.substr(i).starts_with("---\r\n");
+  if (!crlf && !text.substr(i).starts_with("---\n")) return std::optional<FrontmatterSplit>{};
+  const std::string_view line_end = crlf ? "\r\n" : "\n";
+  const std::string_view rest = text.substr(i + 3 + line_end.size());
+  const std::string closing = std::string(line_end) + "---";
+  std::size_t at = rest.find(closing + std::string(line_end));
+  std::size_t after = at + closing.size() + line_end.size();
+  if (at == std::string_view::npos) {
+    // No fence line of its own: a CRLF block closes at a fence that ends
+    // the text, an LF block (as it always has) at the first line that
+    // starts with "---".
+    at = crlf ? (rest.ends_with(closing) ? rest.size() - closing.size() : std::string_view::npos) : rest.find(closing);
     if (at == std::string_view::npos) return fail("Unterminated frontmatter block");
-    after = at + 4;
+    after = at + closing.size();
   }
   return std::optional<FrontmatterSplit>(FrontmatterSplit{rest.substr(0, at), rest.substr(after)});
 }

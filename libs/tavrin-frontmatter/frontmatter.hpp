@@ -142,7 +142,9 @@ struct FrontmatterSplit {
 };
 
 // No block, the YAML text and body (views into `text`), or
-// "Unterminated frontmatter block".
+// "Unterminated frontmatter block". The block opens with a "---" line at the
+// start (after a byte-order mark and blanks) and closes at the next "---"
+// line; its fences end in "\n", or both in "\r\n" in a CRLF document.
 Result<std::optional<FrontmatterSplit>> split_frontmatter_block(std::string_view text);
 
 struct ParsedFrontmatter {

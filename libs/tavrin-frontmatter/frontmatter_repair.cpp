@@ -16,9 +16,12 @@ std::string_view trim_ws(std::string_view s) {
 
 std::optional<std::string> repair_malformed_frontmatter(std::string_view text) {
   if (parse_document_frontmatter(text)) return std::nullopt;
-  if (!text.starts_with("---\n")) return std::nullopt;
-  std::string_view rest = text.substr(4);
-  auto end = rest.find("\n---");
+  // The repaired lines end as the block's fences do.
+  const bool crlf = text.starts_with("---\r\n");
+  if (!crlf && !text.starts_with("---\n")) return std::nullopt;
+  const std::string_view line_end = crlf ? "\r\n" : "\n";
+  std::string_view rest = text.substr(3 + line_end.size());
+  auto end = rest.find(std::string(line_end) + "---");
   if (end == std::string_view::npos) return std::nullopt;
   std::string_view block = rest.substr(0, end);
   if (read_frontmatter_yaml(block)) return std::nullopt;
@@ -35,19 +38,20 @@ std::optional<std::string> repair_malformed_frontmatter(std::string_view text) {
       while (tabs < line.size() && line[tabs] == '\t') ++tabs;
       repaired.append(tabs * 2, ' ');
       repaired.append(line.substr(tabs));
-      repaired.push_back('\n');
+      repaired.append(line_end);
     } else if (trim_ws(line) == "---") {
       continue;
     } else {
       repaired.append(line);
-      repaired.push_back('\n');
+      repaired.append(line_end);
     }
   }
   if (repaired == block) return std::nullopt;
   if (!read_frontmatter_yaml(repaired)) return std::nullopt;
   std::string out;
   out.reserve(text.size() + 8);
-  out += "---\n";
+  out += "---";
+  out += line_end;
   out += repaired;
   out.append(rest.substr(end));
   return out;

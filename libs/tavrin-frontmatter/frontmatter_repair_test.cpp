@@ -21,8 +21,11 @@ TEST(FrontmatterRepair, RepairsTabsAndStrayFences) {
       {"---\nagent: \"a\\tb\"\nmodel: x\ty\n---\n", std::nullopt},
       // Broken in another way: untouched.
       {"---\nagent: 'unclosed\n---\n", std::nullopt},
-      // CRLF documents have no block here.
-      {"---\r\ntavrin_stream:\r\n\tinterval: 5\r\n---\r\n", std::nullopt},
+      // A CRLF block keeps its line ends.
+      {"---\r\ntavrin_stream:\r\n\tinterval: 5\r\n---\r\nbody\r\n",
+       "---\r\ntavrin_stream:\r\n  interval: 5\r\n\r\n---\r\nbody\r\n"},
+      {"---\r\ntavrin_stream:\r\n  interval: 5\r\n  ---\r\nmodel: m\r\n---\r\nb",
+       "---\r\ntavrin_stream:\r\n  interval: 5\r\nmodel: m\r\n\r\n---\r\nb"},
       // No frontmatter at all reads fine.
       {"plain\n", std::nullopt},
   };

@@ -32,7 +32,14 @@ TEST(SplitFrontmatter, FindsBlocksAndBodies) {
   const Case cases[] = {
       {"no block here", false, "", ""},
       {"", false, "", ""},
-      {"---\r\nagent: x\r\n---\r\nbody", false, "", ""},
+      {"---\r\nagent: x\r\n---\r\nbody", true, "agent: x", "body"},
+      {"---\r\na: 1\r\nb: 2\r\n---\r\nbody\r\n", true, "a: 1\r\nb: 2", "body\r\n"},
+      {"\xEF\xBB\xBF ---\r\nagent: x\r\n---\r\nb", true, "agent: x", "b"},
+      {"---\r\nagent: x\r\n---", true, "agent: x", ""},
+      {"---\r\n\r\n---\r\nbody", true, "", "body"},
+      {"---\r\na: 1\r\n---- x\r\n---\r\nb", true, "a: 1\r\n---- x", "b"},
+      {"---\r\na: 1\r\n---\r\nbody\r\n---\r\nmore", true, "a: 1", "body\r\n---\r\nmore"},
+      {"--- \r\nagent: x\r\n---\r\nbody", false, "", ""},
       {"\n---\nagent: x\n---\n", false, "", ""},
       {"  ---\nagent: x\n---\nb", true, "agent: x", "b"},
       {"\xEF\xBB\xBF---\nagent: x\n---\nb", true, "agent: x", "b"},
@@ -52,7 +59,8 @@ TEST(SplitFrontmatter, FindsBlocksAndBodies) {
     EXPECT_EQ((*split)->yaml, c.yaml) << c.text;
     EXPECT_EQ((*split)->body, c.body) << c.text;
   }
-  for (std::string text : {"---\n", "---\nagent: x\n", "---\n---\ntext"}) {
+  for (std::string text : {"---\n", "---\nagent: x\n", "---\n---\ntext", "---\r\nagent: x\r\n",
+                           "---\r\nagent: x\r\n----\r\nbody", "---\r\nagent: x\n---\nbody"}) {
     auto split = split_frontmatter_block(text);
     ASSERT_FALSE(split.has_value()) << text;
     EXPECT_EQ(split.error().message(), "Unterminated frontmatter block");

@@ -138,6 +138,49 @@ TEST_F(DocumentWrite, FrontmatterKeysThePersonWroteSurviveModeSetAndConvert) {
       << box.read("f.md");
 }
 
+TEST_F(DocumentWrite, TheFrontmatterOfACrlfDocumentIsRewrittenInPlace) {
+  const std::string body = "# Body\r\n\r\n<!-- agent:exchange -->\r\n<!-- /agent:exchange -->\r\n";
+  box.write("w.md", "---\r\ntitle: My plan\r\n# a note\r\nmode: append\r\nowner: me\r\n---\r\n" + body);
+  auto set = box.run({"mode", "w.md", "--set", "template"});
+  EXPECT_EQ(set.status, 0) << set.err;
+  const std::string block =
+      "---\r\ntavrin_format: template\r\ntavrin_write: crdt\r\ntitle: My plan\r\n# a note\r\nowner: me\r\n---\r\n";
+  EXPECT_EQ(box.read("w.md"), block + body);
+  EXPECT_EQ(box.run({"mode", "w.md"}).out, "format: template\nwrite: crdt\n");
+
+  auto converted = box.run({"convert", "w.md", "append"});
+  EXPECT_EQ(converted.status, 0) << converted.err;
+  EXPECT_EQ(box.read("w.md"),
+            "---\r\ntavrin_format: inline\r\ntavrin_write: crdt\r\ntitle: My plan\r\n# a note\r\nowner: me\r\n"
+            "---\r\n# Body\r\n");
+}
+
+TEST_F(DocumentWrite, TwoDocumentsReapingIntoOneArchiveLoseNoItem) {
+  constexpr int kReaps = 20;
+  auto reap_each = [&](const std::string& name, std::vector<cli_test::Run>& runs) {
+    for (int i = 0; i < kReaps; ++i) {
+      const std::string id = name + std::to_string(i);
+      // Only this thread writes its document, and never while a reap runs on it.
+      box.write(name + ".md", "<!-- agent:backlog -->\n- [x] [#" + id + "] item " + id +
+                                  "\n<!-- /agent:backlog -->\n<!-- agent:done archive=docs/shared.done.md -->\n"
+                                  "<!-- /agent:done -->\n");
+      runs.push_back(box.run({"backlog", name + ".md", "--force-disk", "reap"}));
+    }
+  };
+  std::vector<cli_test::Run> first, second;
+  std::thread a([&] { reap_each("alpha", first); });
+  std::thread b([&] { reap_each("beta", second); });
+  a.join();
+  b.join();
+  for (const auto* runs : {&first, &second})
+    for (const auto& r : *runs) EXPECT_EQ(r.status, 0) << r.err;
+  const std::string archive = box.read("docs/shared.done.md");
+  for (const std::string name : {"alpha", "beta"})
+    for (int i = 0; i < kReaps; ++i)
+      EXPECT_NE(archive.find("[#" + name + std::to_string(i) + "] item"), std::string::npos) << name << i << "\n"
+                                                                                              << archive;
+}
+
 TEST_F(DocumentWrite, ReadsRefuseDevicesFifosAndHugeFiles) {
   ASSERT_EQ(::mkfifo((box.work() / "pipe.md").c_str(), 0600), 0);
   box.write("huge.md", "");
