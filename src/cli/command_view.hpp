@@ -196,7 +196,6 @@ class Command {
   std::string_view version() const { return text(r_->version); }
   bool accepts_anything() const { return r_->accepts_anything; }
 
-  bool operator==(const Command& other) const { return r_ == other.r_; }
 
  private:
   constexpr Command(const TreeTables* tables, const CommandRecord* record) : t_(tables), r_(record) {}
