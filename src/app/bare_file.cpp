@@ -8,12 +8,12 @@
 namespace tavrin::app {
 namespace {
 
-bool names_top_level_command(const cli::CommandSpec& root, const std::string& word) {
-  for (const auto& cmd : root.subcommands) {
-    if (cmd.name == word) return true;
-    for (auto alias : cmd.visible_aliases)
+bool names_top_level_command(const cli::Command& root, const std::string& word) {
+  for (const auto& cmd : root.subcommands()) {
+    if (cmd.name() == word) return true;
+    for (auto alias : cmd.visible_aliases())
       if (alias == word) return true;
-    for (auto alias : cmd.hidden_aliases)
+    for (auto alias : cmd.hidden_aliases())
       if (alias == word) return true;
   }
   return false;
@@ -21,7 +21,7 @@ bool names_top_level_command(const cli::CommandSpec& root, const std::string& wo
 
 }  // namespace
 
-bool is_bare_file_invocation(const std::vector<std::string>& argv, const cli::CommandSpec& root) {
+bool is_bare_file_invocation(const std::vector<std::string>& argv, const cli::Command& root) {
   if (argv.size() < 2) return false;
   const std::string& word = argv[1];
   if (!is_valid_utf8(word)) return false;

@@ -6,17 +6,20 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cli/flatten.hpp"
+
 namespace tavrin::app {
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr std::string_view kPending[] = {"pending"};
-constexpr cli::CommandSpec kTop[] = {
+constexpr cli::CommandDecl kTop[] = {
     {.name = "route", .about = "Route"},
     {.name = "backlog", .about = "Backlog", .hidden_aliases = kPending},
 };
-constexpr cli::CommandSpec kRoot{.name = "tavrin", .subcommands = kTop};
+constexpr cli::CommandDecl kRootDecl{.name = "tavrin", .subcommands = kTop};
+constexpr cli::Command kRoot = cli::flatten<kRootDecl>();
 
 class BareFile : public testing::Test {
  protected:

@@ -61,7 +61,7 @@ Status run_cli(std::vector<std::string> argv) {
 
   const bool said_pending = argv.size() > 1 && argv[1] == "pending";
 
-  const cli::CommandSpec& tree = commands::build_cli_command();
+  const cli::Command tree = commands::build_cli_command();
   if (is_bare_file_invocation(argv, tree)) {
     if (harness::detect_harness_from_env() == "default") return fail(std::string(kBareFileRefusal));
     argv.insert(argv.begin() + 1, "run");

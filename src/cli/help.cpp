@@ -12,35 +12,35 @@ constexpr size_t kTab = 2;
 
 // The commands from the root down to `path`; the path names are declared
 // names, so every step is found.
-std::vector<const CommandSpec*> resolve(const CommandSpec& root, const std::vector<std::string_view>& path) {
-  std::vector<const CommandSpec*> chain{&root};
+std::vector<Command> resolve(const Command& root, const std::vector<std::string_view>& path) {
+  std::vector<Command> chain{root};
   for (auto name : path) {
-    const CommandSpec* next = nullptr;
-    for (const auto& sub : chain.back()->subcommands)
-      if (sub.name == name) next = &sub;
-    if (next == nullptr) break;
-    chain.push_back(next);
+    std::optional<Command> next;
+    for (const auto& sub : chain.back().subcommands())
+      if (sub.name() == name) next = sub;
+    if (!next) break;
+    chain.push_back(*next);
   }
   return chain;
 }
 
-std::string command_path_text(const std::vector<const CommandSpec*>& chain) {
+std::string command_path_text(const std::vector<Command>& chain) {
   std::string out;
-  for (const auto* c : chain) {
+  for (const auto& c : chain) {
     if (!out.empty()) out += ' ';
-    out += c->name;
+    out += c.name();
   }
   return out;
 }
 
-bool has_long_help(const CommandSpec& cmd) {
-  if (!cmd.long_about.empty()) return true;
-  return std::any_of(cmd.args.begin(), cmd.args.end(), [](const ArgSpec& a) {
-    return !a.hidden && (!a.long_help.empty() || !a.choice_help.empty());
+bool has_long_help(const Command& cmd) {
+  if (!cmd.long_about().empty()) return true;
+  return std::any_of(cmd.args().begin(), cmd.args().end(), [](const Arg& a) {
+    return !a.hidden() && (!a.long_help().empty() || !a.choice_help().empty());
   });
 }
 
-std::string join(Names names, std::string_view sep) {
+std::string join(NameList names, std::string_view sep) {
   std::string out;
   for (auto n : names) {
     if (!out.empty()) out += sep;
@@ -50,14 +50,14 @@ std::string join(Names names, std::string_view sep) {
 }
 
 // The list of values with their help, as the long form shows it.
-std::string possible_values_block(const ArgSpec& arg) {
+std::string possible_values_block(const Arg& arg) {
   size_t longest = 0;
-  for (auto name : arg.choices) longest = std::max(longest, name.size());
+  for (auto name : arg.choices()) longest = std::max(longest, name.size());
   std::string out = "Possible values:";
-  for (size_t i = 0; i < arg.choices.size(); ++i) {
-    std::string_view name = arg.choices[i];
+  for (size_t i = 0; i < arg.choices().size(); ++i) {
+    std::string_view name = arg.choices()[i];
     out += "\n- " + std::string(name) + ":";
-    std::string_view help = i < arg.choice_help.size() ? arg.choice_help[i] : std::string_view();
+    std::string_view help = i < arg.choice_help().size() ? arg.choice_help()[i] : std::string_view();
     if (!help.empty()) out += std::string(longest - name.size() + 1, ' ') + std::string(help);
   }
   return out;
@@ -65,12 +65,13 @@ std::string possible_values_block(const ArgSpec& arg) {
 
 // The bracketed notes after an argument's help; the long form lists the
 // values of a set that describes them in a block of their own.
-std::string spec_values(const ArgSpec& arg, bool long_form) {
+std::string spec_values(const Arg& arg, bool long_form) {
   std::vector<std::string> parts;
-  if (arg.default_value && arg.form != Form::kFlag) parts.push_back("[default: " + std::string(*arg.default_value) + "]");
-  if (arg.kind == ValueKind::kChoice && !arg.choices.empty() && !(long_form && !arg.choice_help.empty()))
-    parts.push_back("[possible values: " + join(arg.choices, ", ") + "]");
-  if (!arg.visible_aliases.empty()) parts.push_back("[aliases: " + join(arg.visible_aliases, ", ") + "]");
+  if (auto value = arg.default_value(); value && arg.form() != Form::kFlag)
+    parts.push_back("[default: " + std::string(*value) + "]");
+  if (arg.kind() == ValueKind::kChoice && !arg.choices().empty() && !(long_form && !arg.choice_help().empty()))
+    parts.push_back("[possible values: " + join(arg.choices(), ", ") + "]");
+  if (!arg.visible_aliases().empty()) parts.push_back("[aliases: " + join(arg.visible_aliases(), ", ") + "]");
   std::string out;
   for (const auto& p : parts) {
     if (!out.empty()) out += ' ';
@@ -88,12 +89,12 @@ struct Entry {
   std::string help;
 };
 
-std::string option_left(const ArgSpec& arg) {
+std::string option_left(const Arg& arg) {
   std::string out(kTab, ' ');
   std::string lng = long_name(arg);
-  if (arg.short_name != 0) {
+  if (arg.short_name() != 0) {
     out += '-';
-    out += arg.short_name;
+    out += arg.short_name();
     if (!lng.empty()) out += ", ";
   } else if (!lng.empty()) {
     out += "    ";
@@ -142,14 +143,14 @@ void write_entries(std::string& out, std::string_view heading, const std::vector
   }
 }
 
-std::string arg_help_text(const ArgSpec& arg, bool long_form) {
-  std::string text(long_form && !arg.long_help.empty() ? arg.long_help : arg.help);
+std::string arg_help_text(const Arg& arg, bool long_form) {
+  std::string text(long_form && !arg.long_help().empty() ? arg.long_help() : arg.help());
   std::string notes = spec_values(arg, long_form);
   if (!notes.empty()) {
     if (!text.empty()) text += long_form ? "\n\n" : " ";
     text += notes;
   }
-  if (long_form && arg.kind == ValueKind::kChoice && !arg.choice_help.empty()) {
+  if (long_form && arg.kind() == ValueKind::kChoice && !arg.choice_help().empty()) {
     if (!text.empty()) text += "\n\n";
     text += possible_values_block(arg);
   }
@@ -158,40 +159,40 @@ std::string arg_help_text(const ArgSpec& arg, bool long_form) {
 
 }  // namespace
 
-std::string long_name(const ArgSpec& arg) {
-  if (arg.is_positional() || arg.no_long) return {};
-  if (!arg.long_name.empty()) return std::string(arg.long_name);
-  std::string out(arg.id);
+std::string long_name(const Arg& arg) {
+  if (arg.is_positional() || arg.no_long()) return {};
+  if (!arg.long_name().empty()) return std::string(arg.long_name());
+  std::string out(arg.id());
   std::replace(out.begin(), out.end(), '_', '-');
   return out;
 }
 
-std::string value_name(const ArgSpec& arg) {
-  if (!arg.value_name.empty()) return std::string(arg.value_name);
-  std::string out(arg.id);
+std::string value_name(const Arg& arg) {
+  if (!arg.value_name().empty()) return std::string(arg.value_name());
+  std::string out(arg.id());
   std::transform(out.begin(), out.end(), out.begin(), [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; });
   return out;
 }
 
-std::string usage_form(const ArgSpec& arg) {
+std::string usage_form(const Arg& arg) {
   std::string vn = value_name(arg);
-  switch (arg.form) {
+  switch (arg.form()) {
     case Form::kPositional:
-      return (arg.required ? "<" : "[") + vn + (arg.required ? ">" : "]");
+      return (arg.required() ? "<" : "[") + vn + (arg.required() ? ">" : "]");
     case Form::kPositionalList:
-      return (arg.required ? "<" : "[") + vn + (arg.required ? ">..." : "]...");
+      return (arg.required() ? "<" : "[") + vn + (arg.required() ? ">..." : "]...");
     default:
       break;
   }
   std::string lng = long_name(arg);
-  std::string head = lng.empty() ? std::string("-") + arg.short_name : "--" + lng;
-  switch (arg.form) {
+  std::string head = lng.empty() ? std::string("-") + arg.short_name() : "--" + lng;
+  switch (arg.form()) {
     case Form::kFlag:
       return head;
     case Form::kOptionalValue:
       return head + " [<" + vn + ">]";
     case Form::kPair: {
-      std::string second = arg.second_value_name.empty() ? vn : std::string(arg.second_value_name);
+      std::string second = arg.second_value_name().empty() ? vn : std::string(arg.second_value_name());
       return head + " <" + vn + "> <" + second + ">";
     }
     default:
@@ -199,36 +200,36 @@ std::string usage_form(const ArgSpec& arg) {
   }
 }
 
-std::string usage_line(const CommandSpec& root, const std::vector<std::string_view>& path) {
+std::string usage_line(const Command& root, const std::vector<std::string_view>& path) {
   auto chain = resolve(root, path);
-  const CommandSpec& cmd = *chain.back();
+  const Command cmd = chain.back();
   std::string head = command_path_text(chain);
   std::string common;
-  bool any_option = std::any_of(cmd.args.begin(), cmd.args.end(),
-                                [](const ArgSpec& a) { return !a.is_positional() && !a.hidden; });
-  if (any_option || cmd.accepts_anything) common += " [OPTIONS]";
-  for (const auto& arg : cmd.args)
-    if (!arg.is_positional() && arg.required && !arg.hidden) common += " " + usage_form(arg);
+  bool any_option = std::any_of(cmd.args().begin(), cmd.args().end(),
+                                [](const Arg& a) { return !a.is_positional() && !a.hidden(); });
+  if (any_option || cmd.accepts_anything()) common += " [OPTIONS]";
+  for (const auto& arg : cmd.args())
+    if (!arg.is_positional() && arg.required() && !arg.hidden()) common += " " + usage_form(arg);
   std::string positionals;
-  for (const auto& arg : cmd.args)
-    if (arg.is_positional() && !arg.hidden) positionals += " " + usage_form(arg);
-  if (cmd.accepts_anything) positionals += " [ARGS]...";
+  for (const auto& arg : cmd.args())
+    if (arg.is_positional() && !arg.hidden()) positionals += " " + usage_form(arg);
+  if (cmd.accepts_anything()) positionals += " [ARGS]...";
   std::string out = "Usage: " + head + common + positionals;
-  if (!cmd.subcommands.empty()) {
+  if (!cmd.subcommands().empty()) {
     // The nested command follows the command's own positionals.
-    out += cmd.subcommand_mode == Subcommands::kOptional ? " [COMMAND]" : " <COMMAND>";
+    out += cmd.subcommand_mode() == Subcommands::kOptional ? " [COMMAND]" : " <COMMAND>";
   }
   return out;
 }
 
-std::string render_help(const CommandSpec& root, const std::vector<std::string_view>& path, bool long_form) {
+std::string render_help(const Command& root, const std::vector<std::string_view>& path, bool long_form) {
   auto chain = resolve(root, path);
-  const CommandSpec& cmd = *chain.back();
+  const Command cmd = chain.back();
   bool has_long = has_long_help(cmd);
   long_form = long_form && has_long;
 
   std::string out;
-  std::string_view about = long_form && !cmd.long_about.empty() ? cmd.long_about : cmd.about;
+  std::string_view about = long_form && !cmd.long_about().empty() ? cmd.long_about() : cmd.about();
   if (!about.empty()) {
     out += about;
     out += "\n\n";
@@ -236,13 +237,13 @@ std::string render_help(const CommandSpec& root, const std::vector<std::string_v
   out += usage_line(root, path);
   out += '\n';
 
-  if (!cmd.subcommands.empty()) {
+  if (!cmd.subcommands().empty()) {
     std::vector<std::pair<std::string, std::string>> rows;
-    for (const auto& sub : cmd.subcommands) {
-      if (sub.hidden) continue;
-      std::string text(sub.about);
-      if (!sub.visible_aliases.empty()) text += " [aliases: " + join(sub.visible_aliases, ", ") + "]";
-      rows.emplace_back(std::string(sub.name), text);
+    for (const auto& sub : cmd.subcommands()) {
+      if (sub.hidden()) continue;
+      std::string text(sub.about());
+      if (!sub.visible_aliases().empty()) text += " [aliases: " + join(sub.visible_aliases(), ", ") + "]";
+      rows.emplace_back(std::string(sub.name()), text);
     }
     rows.emplace_back("help", std::string(kHelpCommandAbout));
     size_t longest = 0;
@@ -254,20 +255,20 @@ std::string render_help(const CommandSpec& root, const std::vector<std::string_v
   }
 
   std::vector<Entry> arguments;
-  for (const auto& arg : cmd.args) {
-    if (!arg.is_positional() || arg.hidden) continue;
+  for (const auto& arg : cmd.args()) {
+    if (!arg.is_positional() || arg.hidden()) continue;
     Entry e;
     e.left = std::string(kTab, ' ') + usage_form(arg);
     e.display = usage_form(arg).size();
     e.help = arg_help_text(arg, long_form);
     arguments.push_back(e);
   }
-  if (cmd.accepts_anything) arguments.push_back(Entry{"  [ARGS]...", 10, false, true, "Arguments of this command"});
+  if (cmd.accepts_anything()) arguments.push_back(Entry{"  [ARGS]...", 10, false, true, "Arguments of this command"});
   write_entries(out, "Arguments", arguments, long_form);
 
   std::vector<Entry> options;
-  for (const auto& arg : cmd.args) {
-    if (arg.is_positional() || arg.hidden) continue;
+  for (const auto& arg : cmd.args()) {
+    if (arg.is_positional() || arg.hidden()) continue;
     Entry e;
     e.left = option_left(arg);
     bool short_only = long_name(arg).empty();
@@ -280,12 +281,12 @@ std::string render_help(const CommandSpec& root, const std::vector<std::string_v
   std::string help_text = "Print help";
   if (has_long) help_text += long_form ? " (see a summary with '-h')" : " (see more with '--help')";
   options.push_back(Entry{"  -h, --help", 6, false, true, help_text});
-  if (!cmd.version.empty()) options.push_back(Entry{"  -V, --version", 9, false, true, "Print version"});
+  if (!cmd.version().empty()) options.push_back(Entry{"  -V, --version", 9, false, true, "Print version"});
   write_entries(out, "Options", options, long_form);
   return out;
 }
 
-ExitRequest usage_error(const CommandSpec& root, const std::vector<std::string_view>& path,
+ExitRequest usage_error(const Command& root, const std::vector<std::string_view>& path,
                         const std::string& message) {
   ExitRequest exit;
   exit.status = 2;

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/spec.hpp"
+#include "cli/command_view.hpp"
 
 namespace tavrin::cli {
 
@@ -22,9 +22,9 @@ struct ArgValues {
 
 class Matches {
  public:
-  explicit Matches(const CommandSpec* command) : command_(command) {}
+  explicit Matches(Command command) : command_(command) {}
 
-  const CommandSpec& command() const { return *command_; }
+  Command command() const { return command_; }
 
   // True when the argument was given on the command line.
   bool present(std::string_view id) const;
@@ -41,7 +41,7 @@ class Matches {
 
   // The nested command chosen, if any.
   const Matches* subcommand() const { return sub_.get(); }
-  std::string_view subcommand_name() const { return sub_ ? sub_->command().name : std::string_view(); }
+  std::string_view subcommand_name() const { return sub_ ? sub_->command().name() : std::string_view(); }
 
   // Raw words of a command that accepts anything.
   const std::vector<std::string>& raw() const { return raw_; }
@@ -54,7 +54,7 @@ class Matches {
   const std::vector<ArgValues>& all() const { return args_; }
 
  private:
-  const CommandSpec* command_;
+  Command command_;
   std::vector<ArgValues> args_;
   std::unique_ptr<Matches> sub_;
   std::vector<std::string> raw_;

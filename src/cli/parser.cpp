@@ -28,10 +28,10 @@ std::optional<std::string> check_unsigned(std::string_view value) {
 
 class Parser {
  public:
-  Parser(const CommandSpec& root, const std::vector<std::string>& argv) : root_(root), argv_(argv) {}
+  Parser(const Command& root, const std::vector<std::string>& argv) : root_(root), argv_(argv) {}
 
   ParseOutcome run() {
-    Matches matches(&root_);
+    Matches matches(root_);
     std::vector<std::string_view> path;
     if (auto exit = parse_command(root_, matches, path, 1)) return std::move(*exit);
     return matches;
@@ -52,41 +52,41 @@ class Parser {
     return exit;
   }
 
-  static const ArgSpec* find_long(const CommandSpec& cmd, std::string_view name) {
-    for (const auto& arg : cmd.args) {
+  static std::optional<Arg> find_long(const Command& cmd, std::string_view name) {
+    for (const auto& arg : cmd.args()) {
       if (arg.is_positional()) continue;
-      if (!arg.no_long && long_name(arg) == name) return &arg;
-      for (auto alias : arg.visible_aliases)
-        if (alias == name) return &arg;
-      for (auto alias : arg.hidden_aliases)
-        if (alias == name) return &arg;
+      if (!arg.no_long() && long_name(arg) == name) return arg;
+      for (auto alias : arg.visible_aliases())
+        if (alias == name) return arg;
+      for (auto alias : arg.hidden_aliases())
+        if (alias == name) return arg;
     }
-    return nullptr;
+    return std::nullopt;
   }
 
-  static const ArgSpec* find_short(const CommandSpec& cmd, char c) {
-    for (const auto& arg : cmd.args)
-      if (!arg.is_positional() && arg.short_name == c) return &arg;
-    return nullptr;
+  static std::optional<Arg> find_short(const Command& cmd, char c) {
+    for (const auto& arg : cmd.args())
+      if (!arg.is_positional() && arg.short_name() == c) return arg;
+    return std::nullopt;
   }
 
-  static const CommandSpec* find_subcommand(const CommandSpec& cmd, std::string_view name) {
-    for (const auto& sub : cmd.subcommands) {
-      if (sub.name == name) return &sub;
-      for (auto alias : sub.visible_aliases)
-        if (alias == name) return &sub;
-      for (auto alias : sub.hidden_aliases)
-        if (alias == name) return &sub;
+  static std::optional<Command> find_subcommand(const Command& cmd, std::string_view name) {
+    for (const auto& sub : cmd.subcommands()) {
+      if (sub.name() == name) return sub;
+      for (auto alias : sub.visible_aliases())
+        if (alias == name) return sub;
+      for (auto alias : sub.hidden_aliases())
+        if (alias == name) return sub;
     }
-    return nullptr;
+    return std::nullopt;
   }
 
   // Checks one value against its kind; the error names the argument.
-  Exit check_value(const std::vector<std::string_view>& path, const ArgSpec& arg, std::string_view value) const {
+  Exit check_value(const std::vector<std::string_view>& path, const Arg& arg, std::string_view value) const {
     std::optional<std::string> reason;
-    if (arg.kind != ValueKind::kPath && !is_valid_utf8(value))
+    if (arg.kind() != ValueKind::kPath && !is_valid_utf8(value))
       return error(path, "invalid UTF-8 was detected in one or more arguments");
-    switch (arg.kind) {
+    switch (arg.kind()) {
       case ValueKind::kText:
       case ValueKind::kPath:
         break;
@@ -94,10 +94,10 @@ class Parser {
         reason = check_unsigned(value);
         break;
       case ValueKind::kChoice:
-        if (std::find(arg.choices.begin(), arg.choices.end(), value) == arg.choices.end() &&
-            std::find(arg.hidden_choices.begin(), arg.hidden_choices.end(), value) == arg.hidden_choices.end()) {
+        if (std::find(arg.choices().begin(), arg.choices().end(), value) == arg.choices().end() &&
+            std::find(arg.hidden_choices().begin(), arg.hidden_choices().end(), value) == arg.hidden_choices().end()) {
           std::string list;
-          for (auto c : arg.choices) {
+          for (auto c : arg.choices()) {
             if (!list.empty()) list += ", ";
             list += c;
           }
@@ -106,7 +106,7 @@ class Parser {
         }
         break;
       case ValueKind::kCustom:
-        if (arg.validate != nullptr) reason = arg.validate(value);
+        if (auto check = arg.validate()) reason = check(value);
         break;
     }
     if (reason)
@@ -114,29 +114,29 @@ class Parser {
     return std::nullopt;
   }
 
-  Exit record_occurrence(const std::vector<std::string_view>& path, Matches& m, const ArgSpec& arg) const {
-    ArgValues& values = m.values_for(arg.id);
-    bool single = arg.form == Form::kFlag || arg.form == Form::kOption || arg.form == Form::kOptionalValue ||
-                  arg.form == Form::kPositional;
+  Exit record_occurrence(const std::vector<std::string_view>& path, Matches& m, const Arg& arg) const {
+    ArgValues& values = m.values_for(arg.id());
+    bool single = arg.form() == Form::kFlag || arg.form() == Form::kOption || arg.form() == Form::kOptionalValue ||
+                  arg.form() == Form::kPositional;
     if (single && values.occurrences > 0)
       return error(path, "the argument '" + usage_form(arg) + "' cannot be used multiple times");
     ++values.occurrences;
     return std::nullopt;
   }
 
-  Exit add_value(const std::vector<std::string_view>& path, Matches& m, const ArgSpec& arg, std::string_view value) const {
+  Exit add_value(const std::vector<std::string_view>& path, Matches& m, const Arg& arg, std::string_view value) const {
     if (auto exit = check_value(path, arg, value)) return exit;
-    m.values_for(arg.id).values.emplace_back(value);
+    m.values_for(arg.id()).values.emplace_back(value);
     return std::nullopt;
   }
 
   // An option given with `attached` (after '=' or in a short cluster) or
   // taking its values from the following words. Advances `i` past them.
-  Exit take_option(const std::vector<std::string_view>& path, Matches& m, const ArgSpec& arg,
+  Exit take_option(const std::vector<std::string_view>& path, Matches& m, const Arg& arg,
                    std::optional<std::string_view> attached, size_t& i) const {
     if (auto exit = record_occurrence(path, m, arg)) return exit;
     auto next_is_value = [&](size_t at) { return at < argv_.size() && !starts_with_hyphen(argv_[at]) && !after_dashes_; };
-    switch (arg.form) {
+    switch (arg.form()) {
       case Form::kFlag:
         if (attached)
           return error(path, "unexpected value '" + std::string(*attached) + "' for '" + usage_form(arg) +
@@ -145,7 +145,7 @@ class Parser {
       case Form::kOptionalValue:
         if (attached) return add_value(path, m, arg, *attached);
         if (next_is_value(i + 1)) return add_value(path, m, arg, argv_[++i]);
-        m.values_for(arg.id).values.emplace_back(arg.default_missing);
+        m.values_for(arg.id()).values.emplace_back(arg.default_missing());
         return std::nullopt;
       case Form::kOption:
       case Form::kRepeated:
@@ -174,29 +174,29 @@ class Parser {
   }
 
   // Checks run once all words of a command are read.
-  Exit finish_command(const CommandSpec& cmd, Matches& m, const std::vector<std::string_view>& path) const {
-    for (const auto& arg : cmd.args) {
-      if (!m.present(arg.id)) continue;
-      for (auto other : arg.conflicts_with) {
+  Exit finish_command(const Command& cmd, Matches& m, const std::vector<std::string_view>& path) const {
+    for (const auto& arg : cmd.args()) {
+      if (!m.present(arg.id())) continue;
+      for (auto other : arg.conflicts_with()) {
         if (!m.present(other)) continue;
-        const ArgSpec* o = nullptr;
-        for (const auto& a : cmd.args)
-          if (a.id == other) o = &a;
+        std::optional<Arg> o;
+        for (const auto& a : cmd.args())
+          if (a.id() == other) o = a;
         return error(path, "the argument '" + usage_form(arg) + "' cannot be used with '" +
                                (o ? usage_form(*o) : std::string(other)) + "'");
       }
     }
     std::vector<std::string> missing;
-    auto is_missing = [&](const ArgSpec& arg) {
-      return !m.present(arg.id) && !arg.default_value.has_value();
+    auto is_missing = [&](const Arg& arg) {
+      return !m.present(arg.id()) && !arg.default_value().has_value();
     };
-    for (const auto& arg : cmd.args)
-      if (arg.required && is_missing(arg)) missing.push_back(usage_form(arg));
-    for (const auto& arg : cmd.args) {
-      if (!m.present(arg.id)) continue;
-      for (auto needed : arg.requires_args)
-        for (const auto& a : cmd.args)
-          if (a.id == needed && is_missing(a) &&
+    for (const auto& arg : cmd.args())
+      if (arg.required() && is_missing(arg)) missing.push_back(usage_form(arg));
+    for (const auto& arg : cmd.args()) {
+      if (!m.present(arg.id())) continue;
+      for (auto needed : arg.requires_args())
+        for (const auto& a : cmd.args())
+          if (a.id() == needed && is_missing(a) &&
               std::find(missing.begin(), missing.end(), usage_form(a)) == missing.end())
             missing.push_back(usage_form(a));
     }
@@ -205,44 +205,44 @@ class Parser {
       for (const auto& name : missing) message += "\n  " + name;
       return error(path, message);
     }
-    for (const auto& arg : cmd.args) {
-      if (m.present(arg.id) || !arg.default_value) continue;
-      ArgValues& values = m.values_for(arg.id);
-      values.values.emplace_back(*arg.default_value);
+    for (const auto& arg : cmd.args()) {
+      if (m.present(arg.id()) || !arg.default_value()) continue;
+      ArgValues& values = m.values_for(arg.id());
+      values.values.emplace_back(*arg.default_value());
       values.from_default = true;
     }
     return std::nullopt;
   }
 
-  Exit help_command(const CommandSpec& cmd, std::vector<std::string_view> path, size_t i) const {
-    const CommandSpec* current = &cmd;
+  Exit help_command(const Command& cmd, std::vector<std::string_view> path, size_t i) const {
+    Command current = cmd;
     for (; i < argv_.size(); ++i) {
-      const CommandSpec* sub = find_subcommand(*current, argv_[i]);
-      if (sub == nullptr) return error(path, "unrecognized subcommand '" + argv_[i] + "'");
-      path.push_back(sub->name);
-      current = sub;
+      std::optional<Command> sub = find_subcommand(current, argv_[i]);
+      if (!sub) return error(path, "unrecognized subcommand '" + argv_[i] + "'");
+      path.push_back(sub->name());
+      current = *sub;
     }
     return help(path, true);
   }
 
-  Exit parse_command(const CommandSpec& cmd, Matches& m, std::vector<std::string_view>& path, size_t i) {
+  Exit parse_command(const Command& cmd, Matches& m, std::vector<std::string_view>& path, size_t i) {
     const size_t first = i;
     size_t positional_index = 0;
-    std::vector<const ArgSpec*> positionals;
-    for (const auto& arg : cmd.args)
-      if (arg.is_positional()) positionals.push_back(&arg);
+    std::vector<Arg> positionals;
+    for (const auto& arg : cmd.args())
+      if (arg.is_positional()) positionals.push_back(arg);
 
     for (; i < argv_.size(); ++i) {
       const std::string& word = argv_[i];
       if (!after_dashes_ && (word == "--help" || word == "-h"))
         return help(path, word == "--help");
-      if (!after_dashes_ && !cmd.version.empty() && (word == "--version" || word == "-V")) {
+      if (!after_dashes_ && !cmd.version().empty() && (word == "--version" || word == "-V")) {
         ExitRequest exit;
         exit.to_stdout = true;
-        exit.text = std::string(root_.name) + " " + std::string(cmd.version) + "\n";
+        exit.text = std::string(root_.name()) + " " + std::string(cmd.version()) + "\n";
         return exit;
       }
-      if (cmd.accepts_anything) {
+      if (cmd.accepts_anything()) {
         m.raw_words().push_back(word);
         continue;
       }
@@ -257,8 +257,8 @@ class Parser {
           attached = body.substr(eq + 1);
           body = body.substr(0, eq);
         }
-        const ArgSpec* arg = find_long(cmd, body);
-        if (arg == nullptr) return error(path, "unexpected argument '" + word + "' found");
+        std::optional<Arg> arg = find_long(cmd, body);
+        if (!arg) return error(path, "unexpected argument '" + word + "' found");
         if (auto exit = take_option(path, m, *arg, attached, i)) return exit;
         continue;
       }
@@ -266,15 +266,15 @@ class Parser {
         for (size_t j = 1; j < word.size(); ++j) {
           char c = word[j];
           if (c == 'h') return help(path, false);
-          if (c == 'V' && !cmd.version.empty()) {
+          if (c == 'V' && !cmd.version().empty()) {
             ExitRequest exit;
             exit.to_stdout = true;
-            exit.text = std::string(root_.name) + " " + std::string(cmd.version) + "\n";
+            exit.text = std::string(root_.name()) + " " + std::string(cmd.version()) + "\n";
             return exit;
           }
-          const ArgSpec* arg = find_short(cmd, c);
-          if (arg == nullptr) return error(path, "unexpected argument '-" + std::string(1, c) + "' found");
-          if (arg->form == Form::kFlag) {
+          std::optional<Arg> arg = find_short(cmd, c);
+          if (!arg) return error(path, "unexpected argument '-" + std::string(1, c) + "' found");
+          if (arg->form() == Form::kFlag) {
             if (auto exit = take_option(path, m, *arg, std::nullopt, i)) return exit;
             continue;
           }
@@ -289,12 +289,12 @@ class Parser {
       // A plain word: a nested command, the help command, or a positional.
       // A command with both takes a word that names a nested command as
       // that command, even after its own positionals.
-      if (!cmd.subcommands.empty() && !after_dashes_) {
+      if (!cmd.subcommands().empty() && !after_dashes_) {
         if (word == "help") return help_command(cmd, path, i + 1);
-        if (const CommandSpec* sub = find_subcommand(cmd, word)) {
+        if (std::optional<Command> sub = find_subcommand(cmd, word)) {
           if (auto exit = finish_command(cmd, m, path)) return exit;
-          auto child = std::make_unique<Matches>(sub);
-          path.push_back(sub->name);
+          auto child = std::make_unique<Matches>(*sub);
+          path.push_back(sub->name());
           if (auto exit = parse_command(*sub, *child, path, i + 1)) return exit;
           m.set_subcommand(std::move(child));
           return std::nullopt;
@@ -304,26 +304,26 @@ class Parser {
       }
       if (positional_index >= positionals.size())
         return error(path, "unexpected argument '" + word + "' found");
-      const ArgSpec& arg = *positionals[positional_index];
-      if (arg.form == Form::kPositional) {
+      const Arg& arg = positionals[positional_index];
+      if (arg.form() == Form::kPositional) {
         if (auto exit = record_occurrence(path, m, arg)) return exit;
         ++positional_index;
       } else {
-        ++m.values_for(arg.id).occurrences;
+        ++m.values_for(arg.id()).occurrences;
       }
       if (auto exit = add_value(path, m, arg, word)) return exit;
     }
 
-    if (cmd.help_when_empty && first == argv_.size()) return help(path, false, true);
-    if (cmd.accepts_anything) return std::nullopt;
+    if (cmd.help_when_empty() && first == argv_.size()) return help(path, false, true);
+    if (cmd.accepts_anything()) return std::nullopt;
     if (auto exit = finish_command(cmd, m, path)) return exit;
-    if (cmd.subcommand_mode == Subcommands::kRequired) {
-      std::string full = std::string(root_.name);
+    if (cmd.subcommand_mode() == Subcommands::kRequired) {
+      std::string full = std::string(root_.name());
       for (auto p : path) full += " " + std::string(p);
       std::string list;
-      for (const auto& sub : cmd.subcommands) {
-        if (sub.hidden) continue;
-        list += std::string(sub.name) + ", ";
+      for (const auto& sub : cmd.subcommands()) {
+        if (sub.hidden()) continue;
+        list += std::string(sub.name()) + ", ";
       }
       return error(path, "'" + full + "' requires a subcommand but one was not provided\n  [subcommands: " + list +
                              "help]");
@@ -331,14 +331,14 @@ class Parser {
     return std::nullopt;
   }
 
-  const CommandSpec& root_;
+  const Command root_;
   const std::vector<std::string>& argv_;
   bool after_dashes_ = false;
 };
 
 }  // namespace
 
-ParseOutcome parse(const CommandSpec& root, const std::vector<std::string>& argv) {
+ParseOutcome parse(const Command& root, const std::vector<std::string>& argv) {
   return Parser(root, argv).run();
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/matches.hpp"
-#include "cli/spec.hpp"
+#include "cli/command_view.hpp"
 
 namespace tavrin::cli {
 
@@ -21,16 +21,16 @@ struct ExitRequest {
 using ParseOutcome = std::variant<Matches, ExitRequest>;
 
 // argv[0] is the program path and is ignored.
-ParseOutcome parse(const CommandSpec& root, const std::vector<std::string>& argv);
+ParseOutcome parse(const Command& root, const std::vector<std::string>& argv);
 
 // The help page of the command at `path` (names below the root). `long_form`
 // is what --help shows; -h and the help command show the short form.
-std::string render_help(const CommandSpec& root, const std::vector<std::string_view>& path, bool long_form);
+std::string render_help(const Command& root, const std::vector<std::string_view>& path, bool long_form);
 
 // A usage error in the parser's layout: "error: <message>", the usage line of
 // the command at `path`, and the closing hint. Used for errors found after
 // parsing (mapping the matches into records).
-ExitRequest usage_error(const CommandSpec& root, const std::vector<std::string_view>& path,
+ExitRequest usage_error(const Command& root, const std::vector<std::string_view>& path,
                         const std::string& message);
 
 }  // namespace tavrin::cli

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/flatten.hpp"
 #include "cli/help.hpp"
 
 namespace tavrin::cli {
@@ -17,7 +18,7 @@ constexpr std::string_view kResume[] = {"resume"};
 constexpr std::string_view kColAliases[] = {"column"};
 constexpr std::string_view kHiddenAlias[] = {"old-name"};
 
-constexpr ArgSpec kStartArgs[] = {
+constexpr ArgDecl kStartArgs[] = {
     {.id = "file", .form = Form::kPositional, .kind = ValueKind::kPath, .value_name = "FILE",
      .help = "Path to the session document", .required = true},
     {.id = "branch", .form = Form::kFlag, .short_name = 'b', .no_long = true, .help = "Make a branch"},
@@ -33,7 +34,7 @@ constexpr ArgSpec kStartArgs[] = {
     {.id = "rest", .form = Form::kPositionalList, .value_name = "REST", .help = "More words"},
 };
 
-constexpr CommandSpec kQueueSubs[] = {
+constexpr CommandDecl kQueueSubs[] = {
     {.name = "pause", .about = "Pause the queue"},
     {.name = "resume", .about = "Resume the queue"},
 };
@@ -41,7 +42,7 @@ constexpr CommandSpec kQueueSubs[] = {
 constexpr std::string_view kFinalize[] = {"finalize"};
 constexpr std::string_view kPending[] = {"pending"};
 
-constexpr CommandSpec kTop[] = {
+constexpr CommandDecl kTop[] = {
     {.name = "start", .about = "Start a session", .args = kStartArgs},
     {.name = "queue", .about = "Manage the queue", .subcommands = kQueueSubs,
      .subcommand_mode = Subcommands::kRequired, .help_when_empty = true},
@@ -50,9 +51,10 @@ constexpr CommandSpec kTop[] = {
     {.name = "secret", .about = "Hidden command", .hidden = true},
 };
 
-constexpr CommandSpec kRoot{.name = "tavrin", .about = "Test tree", .subcommands = kTop,
+constexpr CommandDecl kRootDecl{.name = "tavrin", .about = "Test tree", .subcommands = kTop,
                             .subcommand_mode = Subcommands::kRequired, .help_when_empty = true,
                             .version = "0.35.144"};
+constexpr Command kRoot = flatten<kRootDecl>();
 
 ParseOutcome run(std::vector<std::string> words) {
   words.insert(words.begin(), "tavrin");
@@ -191,11 +193,12 @@ TEST(Help, StartPageLayout) {
 
 constexpr std::string_view kStrategies[] = {"merge", "crdt"};
 constexpr std::string_view kStrategyHelp[] = {"Three-way merge", "Merge through the CRDT"};
-constexpr ArgSpec kConvertArgs[] = {
+constexpr ArgDecl kConvertArgs[] = {
     {.id = "write", .form = Form::kOption, .kind = ValueKind::kChoice, .help = "Write strategy",
      .choices = kStrategies, .choice_help = kStrategyHelp},
 };
-constexpr CommandSpec kConvert{.name = "tavrin", .about = "Convert", .args = kConvertArgs};
+constexpr CommandDecl kConvertDecl{.name = "tavrin", .about = "Convert", .args = kConvertArgs};
+constexpr Command kConvert = flatten<kConvertDecl>();
 
 TEST(Help, DescribedValuesGetTheirOwnBlockInTheLongForm) {
   EXPECT_EQ(render_help(kConvert, {}, true),
@@ -230,30 +233,31 @@ TEST(Help, RootPageListsVisibleCommandsThenHelp) {
 
 // A group that takes its own positional before the nested command, and a
 // choice with a further accepted spelling that help never lists.
-constexpr ArgSpec kGroupArgs[] = {
+constexpr ArgDecl kGroupArgs[] = {
     {.id = "file", .form = Form::kPositional, .kind = ValueKind::kPath, .value_name = "FILE", .help = "Document",
      .required = true},
 };
-constexpr ArgSpec kItemArgs[] = {
+constexpr ArgDecl kItemArgs[] = {
     {.id = "item", .form = Form::kPositional, .value_name = "ITEM", .help = "Item", .required = true},
 };
 constexpr std::string_view kFormats[] = {"append", "template"};
 constexpr std::string_view kFormatAliases[] = {"inline"};
-constexpr ArgSpec kFormatArgs[] = {
+constexpr ArgDecl kFormatArgs[] = {
     {.id = "format", .form = Form::kOption, .kind = ValueKind::kChoice, .help = "Format", .choices = kFormats,
      .hidden_choices = kFormatAliases},
 };
-constexpr CommandSpec kGroupSubs[] = {
+constexpr CommandDecl kGroupSubs[] = {
     {.name = "add", .about = "Add", .args = kItemArgs},
     {.name = "list", .about = "List"},
 };
-constexpr CommandSpec kGroupTop[] = {
+constexpr CommandDecl kGroupTop[] = {
     {.name = "backlog", .about = "Backlog", .args = kGroupArgs, .subcommands = kGroupSubs,
      .subcommand_mode = Subcommands::kRequired, .help_when_empty = true},
     {.name = "convert", .about = "Convert", .args = kFormatArgs},
 };
-constexpr CommandSpec kGroupRoot{.name = "tavrin", .about = "Group tree", .subcommands = kGroupTop,
+constexpr CommandDecl kGroupRootDecl{.name = "tavrin", .about = "Group tree", .subcommands = kGroupTop,
                                  .subcommand_mode = Subcommands::kRequired};
+constexpr Command kGroupRoot = flatten<kGroupRootDecl>();
 
 TEST(Parser, GroupPositionalBeforeNestedCommand) {
   auto outcome = parse(kGroupRoot, {"tavrin", "backlog", "doc.md", "add", "fix"});

@@ -1,7 +1,7 @@
 #pragma once
-// Declarations of commands and arguments. They are plain constant data, so
-// "building" the tree costs nothing: a command tree is a pointer to static
-// tables, and help text is formatted only when help is asked for.
+// Declarations of commands and arguments, as the command tree is written.
+// They are read only while compiling: `flatten` turns a declared tree into
+// the pointer-free tables of `command_view.hpp`, which the program reads.
 
 #include <cstddef>
 #include <initializer_list>
@@ -37,7 +37,7 @@ using ValueCheck = std::optional<std::string> (*)(std::string_view value);
 
 using Names = std::span<const std::string_view>;
 
-struct ArgSpec {
+struct ArgDecl {
   std::string_view id;                   // record field name, e.g. "dry_run"
   Form form = Form::kFlag;
   ValueKind kind = ValueKind::kText;
@@ -60,9 +60,6 @@ struct ArgSpec {
   Names hidden_aliases;                  // further long names, accepted only
   Names hidden_choices;                  // kChoice: further values accepted but never listed
   Names choice_help;                     // kChoice: one line per listed value, shown by --help
-
-  bool is_positional() const { return form == Form::kPositional || form == Form::kPositionalList; }
-  bool takes_value() const { return form != Form::kFlag; }
 };
 
 enum class Subcommands {
@@ -71,12 +68,12 @@ enum class Subcommands {
   kOptional,  // the command may run without one
 };
 
-struct CommandSpec {
+struct CommandDecl {
   std::string_view name;
   std::string_view about;
   std::string_view long_about;           // shown by --help when set
-  std::span<const ArgSpec> args;
-  std::span<const CommandSpec> subcommands;
+  std::span<const ArgDecl> args;
+  std::span<const CommandDecl> subcommands;
   Subcommands subcommand_mode = Subcommands::kNone;
   bool help_when_empty = false;          // no words after the command: print help, status 2
   bool hidden = false;

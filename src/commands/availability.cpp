@@ -40,10 +40,10 @@ void append_path(const Record& record, std::string& out) {
   }
 }
 
-void collect(const cli::CommandSpec& command, const std::string& prefix, std::vector<std::string>& out) {
-  for (const auto& sub : command.subcommands) {
-    std::string path = prefix.empty() ? std::string(sub.name) : prefix + " " + std::string(sub.name);
-    if (sub.subcommands.empty() || sub.subcommand_mode == cli::Subcommands::kOptional) {
+void collect(const cli::Command& command, const std::string& prefix, std::vector<std::string>& out) {
+  for (const auto& sub : command.subcommands()) {
+    std::string path = prefix.empty() ? std::string(sub.name()) : prefix + " " + std::string(sub.name());
+    if (sub.subcommands().empty() || sub.subcommand_mode() == cli::Subcommands::kOptional) {
       if (!is_available(path)) out.push_back(path);
     }
     collect(sub, path, out);

@@ -18,21 +18,21 @@ inline constexpr std::string_view kQueueGenerationHelp =
 inline constexpr std::string_view kQueueRootHelp =
     "Project root for project-scoped control, or root override for document scope";
 
-inline constexpr ArgSpec kAdminQueuePauseArgs[] = {
+inline constexpr ArgDecl kAdminQueuePauseArgs[] = {
     positional("document", "Document queue to pause. Omit with --project-root for project scope", false),
     path("project_root", kQueueRootHelp),
     count("observed_generation", kQueueGenerationHelp),
     required(text("reason", kReceiptReasonHelp)),
     flag("json", kReportJsonHelp),
 };
-inline constexpr ArgSpec kAdminQueueResumeArgs[] = {
+inline constexpr ArgDecl kAdminQueueResumeArgs[] = {
     positional("document", "Document queue to resume. Omit with --project-root for project scope", false),
     path("project_root", kQueueRootHelp),
     count("observed_generation", kQueueGenerationHelp),
     text("reason", kReceiptReasonHelp),
     flag("json", kReportJsonHelp),
 };
-inline constexpr ArgSpec kAdminQueueDrainArgs[] = {
+inline constexpr ArgDecl kAdminQueueDrainArgs[] = {
     positional("document", "Document queue to drain"),
     path("project_root", "Project root override"),
     count("observed_generation", kQueueGenerationHelp),
@@ -41,35 +41,35 @@ inline constexpr ArgSpec kAdminQueueDrainArgs[] = {
     flag("json", kReportJsonHelp),
 };
 
-inline constexpr CommandSpec kAdminQueueCommands[] = {
+inline constexpr CommandDecl kAdminQueueCommands[] = {
     {.name = "pause", .about = "Pause queue dispatch for a document or project", .args = kAdminQueuePauseArgs},
     {.name = "resume", .about = "Resume queue dispatch for a document or project", .args = kAdminQueueResumeArgs},
     {.name = "drain", .about = "Mark a queue as draining; busy actors block new dispatch until ready",
      .args = kAdminQueueDrainArgs},
 };
 
-inline constexpr ArgSpec kAdminInspectArgs[] = {
+inline constexpr ArgDecl kAdminInspectArgs[] = {
     positional("document", "Document to inspect", false),
     text("session", "Inspect by session id instead of document"),
     text("pane", "Inspect by tmux pane id instead of document"),
     path("project_root", kRootOfDocumentHelp),
     flag("json", "Emit JSON instead of a human-readable report"),
 };
-inline constexpr ArgSpec kAdminListArgs[] = {
+inline constexpr ArgDecl kAdminListArgs[] = {
     path("project_root", kRootOrNearestHelp),
     flag("json", "Emit JSON instead of a human-readable table"),
 };
-inline constexpr ArgSpec kAdminDetectArgs[] = {
+inline constexpr ArgDecl kAdminDetectArgs[] = {
     path("project_root", kRootOrNearestHelp),
     flag("json", kReportJsonHelp),
 };
-inline constexpr ArgSpec kAdminDashboardArgs[] = {
+inline constexpr ArgDecl kAdminDashboardArgs[] = {
     path("project_root", kRootOrNearestHelp),
     flag("json", "Emit a single model snapshot as JSON and exit"),
     flag("once", "Render one frame and exit instead of polling"),
     with_default(count("interval", "Poll interval in milliseconds (default ~1s)"), "1000"),
 };
-inline constexpr ArgSpec kAdminReapArgs[] = {
+inline constexpr ArgDecl kAdminReapArgs[] = {
     positional("document", "Document to reap", false),
     flag("all_stale", "Reap every non-closed actor whose pane is no longer alive"),
     text("session", "Reap by session id instead of document"),
@@ -79,11 +79,11 @@ inline constexpr ArgSpec kAdminReapArgs[] = {
     with_default(text("reason", kReceiptReasonHelp), "manual reap"),
     flag("json", kReportJsonHelp),
 };
-inline constexpr ArgSpec kAdminReapStaleControllersArgs[] = {
+inline constexpr ArgDecl kAdminReapStaleControllersArgs[] = {
     path("project_root", "Project root to sweep (defaults to the nearest project from CWD)"),
     flag("dry_run", "Report what would be terminated without killing anything"),
 };
-inline constexpr ArgSpec kAdminRecycleArgs[] = {
+inline constexpr ArgDecl kAdminRecycleArgs[] = {
     value_named(positional("target",
                            "Optional document path or project root to recycle (defaults to the nearest project from "
                            "CWD)",
@@ -96,8 +96,8 @@ inline constexpr ArgSpec kAdminRecycleArgs[] = {
          "to interrupt a busy pane. Normal controller recycling never interrupts the active harness child"),
     flag("json", kReportJsonHelp),
 };
-inline constexpr ArgSpec kAdminReloadLibArgs[] = {flag("json", kReportJsonHelp)};
-inline constexpr ArgSpec kAdminKillSupervisorArgs[] = {
+inline constexpr ArgDecl kAdminReloadLibArgs[] = {flag("json", kReportJsonHelp)};
+inline constexpr ArgDecl kAdminKillSupervisorArgs[] = {
     positional("document", "Document whose route-owned supervisor should be killed"),
     count("grace_secs",
           "Seconds to wait for the graceful self-kill before force-killing the pid (default: "
@@ -105,7 +105,7 @@ inline constexpr ArgSpec kAdminKillSupervisorArgs[] = {
     flag("dry_run", "Report the target supervisor pid without signalling anything"),
     flag("json", kReportJsonHelp),
 };
-inline constexpr ArgSpec kAdminHandoffArgs[] = {
+inline constexpr ArgDecl kAdminHandoffArgs[] = {
     positional("document", "Document to hand off"),
     required(text("to_pane", "Destination tmux pane id")),
     path("project_root", kRootOfDocumentHelp),
@@ -113,7 +113,7 @@ inline constexpr ArgSpec kAdminHandoffArgs[] = {
     required(text("reason", kReceiptReasonHelp)),
     flag("json", kReportJsonHelp),
 };
-inline constexpr ArgSpec kAdminRepairProjectionArgs[] = {
+inline constexpr ArgDecl kAdminRepairProjectionArgs[] = {
     positional("document", "Optional document scope for sessions projection repair", false),
     path("project_root", kRootOfDocumentHelp),
     with_default(text("projection", "Projection to repair: all, actors, sessions, or layout"), "all"),
@@ -122,7 +122,7 @@ inline constexpr ArgSpec kAdminRepairProjectionArgs[] = {
     flag("json", kReportJsonHelp),
 };
 
-inline constexpr CommandSpec kAdminCommands[] = {
+inline constexpr CommandDecl kAdminCommands[] = {
     {.name = "inspect", .about = "Inspect one actor and its controller receipts", .args = kAdminInspectArgs},
     {.name = "list", .about = "Enumerate every actor in the project fleet (one row per document)",
      .args = kAdminListArgs},

@@ -9,12 +9,12 @@
 
 namespace tavrin::commands::decl {
 
-inline constexpr ArgSpec kControllerStatusArgs[] = {
+inline constexpr ArgDecl kControllerStatusArgs[] = {
     path("project_root", "Project root to inspect (defaults to nearest project from CWD)"),
     flag("ensure", "Lazily launch the controller before reading status"),
 };
 
-inline constexpr ArgSpec kControllerServeArgs[] = {
+inline constexpr ArgDecl kControllerServeArgs[] = {
     path("project_root", "Project root to serve (defaults to nearest project from CWD)"),
     with_default(text("launch_mode", "Bootstrap launch mode to persist in controller state"), "managed"),
     hidden(path("listen_socket", "Private socket used while promoting a replacement controller")),
@@ -25,7 +25,7 @@ inline constexpr ArgSpec kControllerServeArgs[] = {
 
 // `launch-detached` takes the arguments of `serve`, without their help.
 inline constexpr auto kControllerLaunchDetachedArgs = [] {
-  std::array<ArgSpec, std::size(kControllerServeArgs)> args{};
+  std::array<ArgDecl, std::size(kControllerServeArgs)> args{};
   for (size_t i = 0; i < args.size(); ++i) {
     args[i] = kControllerServeArgs[i];
     args[i].help = {};
@@ -33,17 +33,17 @@ inline constexpr auto kControllerLaunchDetachedArgs = [] {
   return args;
 }();
 
-inline constexpr ArgSpec kControllerShutdownArgs[] = {
+inline constexpr ArgDecl kControllerShutdownArgs[] = {
     path("project_root", "Project root to inspect (defaults to nearest project from CWD)"),
 };
-inline constexpr ArgSpec kControllerRestartArgs[] = {
+inline constexpr ArgDecl kControllerRestartArgs[] = {
     path("project_root", "Project root to restart (defaults to nearest project from CWD)"),
     flag("force",
          "Skip the graceful `shutdown` RPC and reap the controller PID(s) directly — use when the controller is "
          "spin-wedged / RPC-unreachable"),
 };
 
-inline constexpr CommandSpec kControllerCommands[] = {
+inline constexpr CommandDecl kControllerCommands[] = {
     {.name = "status", .about = "Show project controller status as JSON", .args = kControllerStatusArgs},
     {.name = "serve", .about = "Run the controller server loop", .args = kControllerServeArgs, .hidden = true},
     {.name = "launch-detached", .about = "Launch the controller through a short-lived helper process",

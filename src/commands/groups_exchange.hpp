@@ -5,24 +5,24 @@
 
 namespace tavrin::commands::decl {
 
-inline constexpr ArgSpec kExchangeListArgs[] = {file_arg()};
-inline constexpr ArgSpec kExchangeRemoveArgs[] = {
+inline constexpr ArgDecl kExchangeListArgs[] = {file_arg()};
+inline constexpr ArgDecl kExchangeRemoveArgs[] = {
     file_arg(),
     required(text("id", "Node id (from `exchange list`)")),
 };
-inline constexpr ArgSpec kExchangeAddResponseArgs[] = {
+inline constexpr ArgDecl kExchangeAddResponseArgs[] = {
     file_arg(),
     required(text("header", "Response heading text (rendered as `### Re: <header>`)")),
 };
-inline constexpr ArgSpec kExchangeAddPromptArgs[] = {file_arg()};
-inline constexpr ArgSpec kExchangeMoveArgs[] = {
+inline constexpr ArgDecl kExchangeAddPromptArgs[] = {file_arg()};
+inline constexpr ArgDecl kExchangeMoveArgs[] = {
     file_arg(),
     required(text("id", "Node id to move")),
     required(text("anchor", "Anchor node id")),
     flag("before", "Insert before the anchor (default: after)"),
 };
 
-inline constexpr CommandSpec kExchangeCommands[] = {
+inline constexpr CommandDecl kExchangeCommands[] = {
     {.name = "list", .about = "List exchange nodes (id, kind, label) as JSON", .args = kExchangeListArgs},
     {.name = "remove", .about = "Remove one exchange node by its stable id", .args = kExchangeRemoveArgs},
     {.name = "add-response", .about = "Append an agent response turn; the body is read from stdin",

@@ -5,20 +5,20 @@
 
 namespace tavrin::commands::decl {
 
-inline constexpr ArgSpec kHookFireArgs[] = {
+inline constexpr ArgDecl kHookFireArgs[] = {
     text_positional("event", "Event name (e.g., post_write, post_commit, claim)"),
     text_positional("file", "Document file path"),
     text("session_id", "Session ID (auto-read from frontmatter if omitted)"),
     text("data", "JSON data to attach to the event"),
 };
-inline constexpr ArgSpec kHookPollArgs[] = {
+inline constexpr ArgDecl kHookPollArgs[] = {
     text_positional("event", "Event name to poll"),
     with_default(count("since", "Only return events newer than this timestamp (unix seconds)"), "0"),
     text("root", "Project root directory"),
 };
-inline constexpr ArgSpec kHookRootArgs[] = {text("root", "Project root directory")};
+inline constexpr ArgDecl kHookRootArgs[] = {text("root", "Project root directory")};
 
-inline constexpr CommandSpec kHookCommands[] = {
+inline constexpr CommandDecl kHookCommands[] = {
     {.name = "fire", .about = "Fire a hook event", .args = kHookFireArgs},
     {.name = "poll", .about = "Poll for hook events", .args = kHookPollArgs},
     {.name = "listen", .about = "Start hook socket listener", .args = kHookRootArgs},

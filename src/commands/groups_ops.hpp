@@ -5,13 +5,13 @@
 
 namespace tavrin::commands::decl {
 
-inline constexpr ArgSpec kOpsSummaryArgs[] = {
+inline constexpr ArgDecl kOpsSummaryArgs[] = {
     path("project_root", "Project root to inspect (defaults to nearest project from CWD)"),
     with_default(count("limit", "Number of trailing ops.log lines to scan; 0 scans the full file"), "1000"),
     flag("json", "Emit JSON instead of a human-readable report"),
 };
 
-inline constexpr ArgSpec kOpsDiagnoseArgs[] = {
+inline constexpr ArgDecl kOpsDiagnoseArgs[] = {
     path("project_root", "Project root to inspect (defaults to --file root or nearest project from CWD)"),
     path("file", "Session document path used for project-root and file correlation"),
     text("cycle_id", "Cycle id to correlate, e.g. cycle-1779845677327"),
@@ -21,7 +21,7 @@ inline constexpr ArgSpec kOpsDiagnoseArgs[] = {
     flag("json", "Emit JSON instead of a human-readable report"),
 };
 
-inline constexpr CommandSpec kOpsCommands[] = {
+inline constexpr CommandDecl kOpsCommands[] = {
     {.name = "summary", .about = "Summarize high-signal ops.log events by document/session", .args = kOpsSummaryArgs},
     {.name = "diagnose", .about = "Gather cycle/write diagnostics from tavrin logs and state.db",
      .args = kOpsDiagnoseArgs},

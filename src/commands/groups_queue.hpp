@@ -10,7 +10,7 @@ inline constexpr std::string_view kConsumeIdConflicts[] = {"count", "ack_text"};
 inline constexpr std::string_view kConsumeAckIdConflicts[] = {"count", "id", "ack_text"};
 inline constexpr std::string_view kConsumeAckTextConflicts[] = {"count", "id", "ack_id", "force_disk"};
 
-inline constexpr ArgSpec kQueueRecoverLostArgs[] = {
+inline constexpr ArgDecl kQueueRecoverLostArgs[] = {
     file_arg(),
     flag("json", "Emit JSON instead of a human-readable report"),
     with_default(count("max_git_versions", "Maximum git versions to scan for historical queue heads"), "50"),
@@ -20,8 +20,8 @@ inline constexpr ArgSpec kQueueRecoverLostArgs[] = {
                      "document is never mutated"),
                 "RESTORE_PATCH_PATH"),
 };
-inline constexpr ArgSpec kQueueFileArgs[] = {file_arg()};
-inline constexpr ArgSpec kQueueConsumeArgs[] = {
+inline constexpr ArgDecl kQueueFileArgs[] = {file_arg()};
+inline constexpr ArgDecl kQueueConsumeArgs[] = {
     file_arg(),
     with_default(count("count", "Number of leading free-text heads to strike (default 1)"), "1"),
     conflicts(flag("force_disk",
@@ -47,7 +47,7 @@ inline constexpr ArgSpec kQueueConsumeArgs[] = {
               kConsumeAckTextConflicts),
 };
 
-inline constexpr CommandSpec kQueueCommands[] = {
+inline constexpr CommandDecl kQueueCommands[] = {
     {.name = "recover-lost", .about = "Reconstruct historical queue heads from snapshots, sidecars, and git history",
      .args = kQueueRecoverLostArgs},
     {.name = "sync", .about = "One-shot sync from backlog items with `queue` attribute into agent:queue",

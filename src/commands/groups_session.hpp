@@ -10,31 +10,31 @@ inline constexpr std::string_view kRestartFreshHelp =
 inline constexpr std::string_view kRestartForceHelp =
     "Bypass stale busy-state refusal and request supervisor-mediated restart";
 
-inline constexpr ArgSpec kSessionSetArgs[] = {text_positional("name", "Target tmux session name (e.g., \"5\")")};
-inline constexpr ArgSpec kSessionFileArgs[] = {file_arg()};
-inline constexpr ArgSpec kSessionAttachArgs[] = {
+inline constexpr ArgDecl kSessionSetArgs[] = {text_positional("name", "Target tmux session name (e.g., \"5\")")};
+inline constexpr ArgDecl kSessionFileArgs[] = {file_arg()};
+inline constexpr ArgDecl kSessionAttachArgs[] = {
     file_arg(),
     text("pane", "Explicit tmux pane ID (defaults to the current pane when inside tmux)"),
 };
-inline constexpr ArgSpec kSessionRestartArgs[] = {
+inline constexpr ArgDecl kSessionRestartArgs[] = {
     file_arg(),
     flag("fresh", kRestartFreshHelp),
     flag("force", kRestartForceHelp),
 };
-inline constexpr ArgSpec kSessionStopAgentArgs[] = {
+inline constexpr ArgDecl kSessionStopAgentArgs[] = {
     file_arg(),
     text("reason", "Optional human-readable reason recorded for observability"),
 };
-inline constexpr ArgSpec kSessionClearArgs[] = {positional("file", "Optional path to the session document", false)};
-inline constexpr ArgSpec kSessionInterruptClearArgs[] = {
+inline constexpr ArgDecl kSessionClearArgs[] = {positional("file", "Optional path to the session document", false)};
+inline constexpr ArgDecl kSessionInterruptClearArgs[] = {
     file_arg(),
     flag("force", "Kill the bound pane/supervisor and clear registry state when normal interrupt-clear cannot settle"),
 };
-inline constexpr ArgSpec kSessionDoctorArgs[] = {
+inline constexpr ArgDecl kSessionDoctorArgs[] = {
     file_arg(),
     flag("repair", "Escalate into the explicit repair path before re-checking status"),
 };
-inline constexpr ArgSpec kSessionDebugArgs[] = {
+inline constexpr ArgDecl kSessionDebugArgs[] = {
     positional("file",
                "Optional path to a document whose project to inspect (defaults to the current working directory's "
                "project root)",
@@ -44,7 +44,7 @@ inline constexpr ArgSpec kSessionDebugArgs[] = {
 
 inline constexpr std::string_view kRestartAlias[] = {"restart"};
 
-inline constexpr CommandSpec kSessionCommands[] = {
+inline constexpr CommandDecl kSessionCommands[] = {
     {.name = "set", .about = "Set the configured tmux session and migrate panes", .args = kSessionSetArgs},
     {.name = "status", .about = "Show the authoritative actor/session status for a document",
      .args = kSessionFileArgs},

@@ -10,34 +10,34 @@ inline constexpr std::string_view kItemHelp =
     "The item description. Prefix with canonical `id=<custom> ` to preserve a custom id. Leading `[#custom] ` is "
     "also accepted as compatibility input";
 
-inline constexpr ArgSpec kTrackedAddArgs[] = {text_positional("item", kItemHelp)};
-inline constexpr ArgSpec kTrackedRemoveArgs[] = {
+inline constexpr ArgDecl kTrackedAddArgs[] = {text_positional("item", kItemHelp)};
+inline constexpr ArgDecl kTrackedRemoveArgs[] = {
     text_positional("target", "Content to match"),
     short_named(flag("contains", "Treat target as a substring match"), 'c'),
 };
-inline constexpr ArgSpec kTrackedDoneArgs[] = {text_positional("id", kHashIdHelp)};
-inline constexpr ArgSpec kTrackedReopenArgs[] = {
+inline constexpr ArgDecl kTrackedDoneArgs[] = {text_positional("id", kHashIdHelp)};
+inline constexpr ArgDecl kTrackedReopenArgs[] = {
     text_positional("id", kHashIdHelp),
     flag("queue", "Also reactivate a live `do [#id]` queue directive"),
 };
-inline constexpr ArgSpec kTrackedEditArgs[] = {
+inline constexpr ArgDecl kTrackedEditArgs[] = {
     text_positional("id", kHashIdHelp),
     text_positional("text", "New item text"),
 };
-inline constexpr ArgSpec kTrackedReorderArgs[] = {text_positional("ids", "Comma-separated list of hash ids")};
-inline constexpr ArgSpec kTrackedResolveGateArgs[] = {
+inline constexpr ArgDecl kTrackedReorderArgs[] = {text_positional("ids", "Comma-separated list of hash ids")};
+inline constexpr ArgDecl kTrackedResolveGateArgs[] = {
     text_positional("gate_type", "Gate type to resolve (e.g., \"release\", \"deploy\")"),
 };
-inline constexpr ArgSpec kTrackedSetGateTypeArgs[] = {
+inline constexpr ArgDecl kTrackedSetGateTypeArgs[] = {
     text_positional("id", kHashIdHelp),
     text_positional("gate_type", "Gate type (e.g., \"release\", \"deploy\")"),
 };
-inline constexpr ArgSpec kTrackedSetVerifyArgs[] = {
+inline constexpr ArgDecl kTrackedSetVerifyArgs[] = {
     text_positional("id", kHashIdHelp),
     text_positional("spec", "Predicate spec, e.g. `verify=ops_log:<marker>;disproof=ops_log:<text>`"),
 };
 
-inline constexpr CommandSpec kTrackedItemCommands[] = {
+inline constexpr CommandDecl kTrackedItemCommands[] = {
     {.name = "add",
      .about = "Add an item to the selected tracked-work component (front of list; assigns stable hash id + `[ ]`)",
      .args = kTrackedAddArgs},

@@ -9,59 +9,59 @@ namespace tavrin::commands {
 
 namespace {
 
-bool single_value(const cli::ArgSpec& arg) {
-  return arg.form == cli::Form::kOption || arg.form == cli::Form::kOptionalValue ||
-         arg.form == cli::Form::kPositional;
+bool single_value(const cli::Arg& arg) {
+  return arg.form() == cli::Form::kOption || arg.form() == cli::Form::kOptionalValue ||
+         arg.form() == cli::Form::kPositional;
 }
 
-bool text_like(const cli::ArgSpec& arg) {
-  return arg.kind == cli::ValueKind::kText || arg.kind == cli::ValueKind::kPath;
+bool text_like(const cli::Arg& arg) {
+  return arg.kind() == cli::ValueKind::kText || arg.kind() == cli::ValueKind::kPath;
 }
 
 template <typename E>
-bool choices_are_set(const cli::ArgSpec& arg) {
-  if (!single_value(arg) || arg.kind != cli::ValueKind::kChoice) return false;
+bool choices_are_set(const cli::Arg& arg) {
+  if (!single_value(arg) || arg.kind() != cli::ValueKind::kChoice) return false;
   auto entries = value_entries(E{});
-  if (arg.choices.size() != entries.size()) return false;
+  if (arg.choices().size() != entries.size()) return false;
   for (size_t i = 0; i < entries.size(); ++i)
-    if (arg.choices[i] != entries[i].name) return false;
+    if (arg.choices()[i] != entries[i].name) return false;
   return true;
 }
 
 }  // namespace
 
-bool field_accepts(const cli::ArgSpec& arg, FieldType<std::string>) { return single_value(arg) && text_like(arg); }
-bool field_accepts(const cli::ArgSpec& arg, FieldType<bool>) { return arg.form == cli::Form::kFlag; }
-bool field_accepts(const cli::ArgSpec& arg, FieldType<uint64_t>) {
-  return single_value(arg) && arg.kind == cli::ValueKind::kUnsigned;
+bool field_accepts(const cli::Arg& arg, FieldType<std::string>) { return single_value(arg) && text_like(arg); }
+bool field_accepts(const cli::Arg& arg, FieldType<bool>) { return arg.form() == cli::Form::kFlag; }
+bool field_accepts(const cli::Arg& arg, FieldType<uint64_t>) {
+  return single_value(arg) && arg.kind() == cli::ValueKind::kUnsigned;
 }
-bool field_accepts(const cli::ArgSpec& arg, FieldType<uint32_t>) {
-  return single_value(arg) && arg.kind == cli::ValueKind::kCustom && arg.validate == &check_count32;
+bool field_accepts(const cli::Arg& arg, FieldType<uint32_t>) {
+  return single_value(arg) && arg.kind() == cli::ValueKind::kCustom && arg.validate() == &check_count32;
 }
-bool field_accepts(const cli::ArgSpec& arg, FieldType<uint16_t>) {
-  return single_value(arg) && arg.kind == cli::ValueKind::kCustom && arg.validate == &check_port;
+bool field_accepts(const cli::Arg& arg, FieldType<uint16_t>) {
+  return single_value(arg) && arg.kind() == cli::ValueKind::kCustom && arg.validate() == &check_port;
 }
-bool field_accepts(const cli::ArgSpec& arg, FieldType<std::vector<std::string>>) {
-  return (arg.form == cli::Form::kRepeated || arg.form == cli::Form::kPositionalList) && text_like(arg);
+bool field_accepts(const cli::Arg& arg, FieldType<std::vector<std::string>>) {
+  return (arg.form() == cli::Form::kRepeated || arg.form() == cli::Form::kPositionalList) && text_like(arg);
 }
-bool field_accepts(const cli::ArgSpec& arg, FieldType<std::vector<std::pair<std::string, std::string>>>) {
-  return arg.form == cli::Form::kPair && text_like(arg);
+bool field_accepts(const cli::Arg& arg, FieldType<std::vector<std::pair<std::string, std::string>>>) {
+  return arg.form() == cli::Form::kPair && text_like(arg);
 }
-bool field_accepts(const cli::ArgSpec& arg, FieldType<PatchMode>) { return choices_are_set<PatchMode>(arg); }
-bool field_accepts(const cli::ArgSpec& arg, FieldType<OrchestrateMode>) {
+bool field_accepts(const cli::Arg& arg, FieldType<PatchMode>) { return choices_are_set<PatchMode>(arg); }
+bool field_accepts(const cli::Arg& arg, FieldType<OrchestrateMode>) {
   return choices_are_set<OrchestrateMode>(arg);
 }
-bool field_accepts(const cli::ArgSpec& arg, FieldType<TavrinMode>) { return choices_are_set<TavrinMode>(arg); }
-bool field_accepts(const cli::ArgSpec& arg, FieldType<TavrinFormat>) { return choices_are_set<TavrinFormat>(arg); }
-bool field_accepts(const cli::ArgSpec& arg, FieldType<TavrinWrite>) { return choices_are_set<TavrinWrite>(arg); }
-bool field_accepts(const cli::ArgSpec& arg, FieldType<RouteOwnedReapPolicy>) {
-  return single_value(arg) && arg.kind == cli::ValueKind::kCustom && arg.validate == &check_reap_policy;
+bool field_accepts(const cli::Arg& arg, FieldType<TavrinMode>) { return choices_are_set<TavrinMode>(arg); }
+bool field_accepts(const cli::Arg& arg, FieldType<TavrinFormat>) { return choices_are_set<TavrinFormat>(arg); }
+bool field_accepts(const cli::Arg& arg, FieldType<TavrinWrite>) { return choices_are_set<TavrinWrite>(arg); }
+bool field_accepts(const cli::Arg& arg, FieldType<RouteOwnedReapPolicy>) {
+  return single_value(arg) && arg.kind() == cli::ValueKind::kCustom && arg.validate() == &check_reap_policy;
 }
 
 namespace {
 
-std::string_view name_of_kind(const cli::ArgSpec& arg) {
-  switch (arg.form) {
+std::string_view name_of_kind(const cli::Arg& arg) {
+  switch (arg.form()) {
     case cli::Form::kFlag:
       return "a flag";
     case cli::Form::kRepeated:
@@ -72,7 +72,7 @@ std::string_view name_of_kind(const cli::ArgSpec& arg) {
     default:
       break;
   }
-  switch (arg.kind) {
+  switch (arg.kind()) {
     case cli::ValueKind::kUnsigned:
       return "an unsigned integer";
     case cli::ValueKind::kChoice:
@@ -161,7 +161,7 @@ class FieldReader {
       error = MappingError{path_, "a subcommand is required but one was not provided"};
       return;
     }
-    std::string_view name = sub->command().name;
+    std::string_view name = sub->command().name();
     if (!select(out, name, std::make_index_sequence<std::variant_size_v<Variant>>{})) {
       error = MappingError{path_, "the subcommand '" + std::string(name) + "' wasn't recognized"};
       return;
@@ -178,7 +178,7 @@ class FieldReader {
   void optional_group(std::optional<Variant>& out) {
     if (error) return;
     const cli::Matches* sub = matches_.subcommand();
-    if (sub == nullptr || !is_session_subcommand(sub->command().name)) {
+    if (sub == nullptr || !is_session_subcommand(sub->command().name())) {
       out.reset();
       return;
     }
@@ -195,14 +195,14 @@ class FieldReader {
 
   template <typename T>
   void declared(std::string_view id, FieldType<T> type) const {
-    for (const auto& arg : matches_.command().args) {
-      if (arg.id != id) continue;
+    for (const auto& arg : matches_.command().args()) {
+      if (arg.id() != id) continue;
       if (!field_accepts(arg, type))
         mismatch(id, "The record reads it with another kind than its declaration, " +
                          std::string(name_of_kind(arg)) + ".");
       return;
     }
-    mismatch(id, "No argument of `" + std::string(matches_.command().name) + "` declares it.");
+    mismatch(id, "No argument of `" + std::string(matches_.command().name()) + "` declares it.");
   }
 
   template <typename T>

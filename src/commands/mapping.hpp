@@ -28,22 +28,22 @@ std::expected<Cli, MappingError> commands_from_arg_matches(const cli::Matches& r
 // every record against the tree with it.
 template <typename T>
 struct FieldType {};
-bool field_accepts(const cli::ArgSpec& arg, FieldType<std::string>);
-bool field_accepts(const cli::ArgSpec& arg, FieldType<bool>);
-bool field_accepts(const cli::ArgSpec& arg, FieldType<uint64_t>);
-bool field_accepts(const cli::ArgSpec& arg, FieldType<uint32_t>);
-bool field_accepts(const cli::ArgSpec& arg, FieldType<uint16_t>);
-bool field_accepts(const cli::ArgSpec& arg, FieldType<std::vector<std::string>>);
-bool field_accepts(const cli::ArgSpec& arg, FieldType<std::vector<std::pair<std::string, std::string>>>);
-bool field_accepts(const cli::ArgSpec& arg, FieldType<PatchMode>);
-bool field_accepts(const cli::ArgSpec& arg, FieldType<OrchestrateMode>);
-bool field_accepts(const cli::ArgSpec& arg, FieldType<TavrinMode>);
-bool field_accepts(const cli::ArgSpec& arg, FieldType<TavrinFormat>);
-bool field_accepts(const cli::ArgSpec& arg, FieldType<TavrinWrite>);
-bool field_accepts(const cli::ArgSpec& arg, FieldType<RouteOwnedReapPolicy>);
+bool field_accepts(const cli::Arg& arg, FieldType<std::string>);
+bool field_accepts(const cli::Arg& arg, FieldType<bool>);
+bool field_accepts(const cli::Arg& arg, FieldType<uint64_t>);
+bool field_accepts(const cli::Arg& arg, FieldType<uint32_t>);
+bool field_accepts(const cli::Arg& arg, FieldType<uint16_t>);
+bool field_accepts(const cli::Arg& arg, FieldType<std::vector<std::string>>);
+bool field_accepts(const cli::Arg& arg, FieldType<std::vector<std::pair<std::string, std::string>>>);
+bool field_accepts(const cli::Arg& arg, FieldType<PatchMode>);
+bool field_accepts(const cli::Arg& arg, FieldType<OrchestrateMode>);
+bool field_accepts(const cli::Arg& arg, FieldType<TavrinMode>);
+bool field_accepts(const cli::Arg& arg, FieldType<TavrinFormat>);
+bool field_accepts(const cli::Arg& arg, FieldType<TavrinWrite>);
+bool field_accepts(const cli::Arg& arg, FieldType<RouteOwnedReapPolicy>);
 // An optional field takes what its plain type takes, as one value.
 template <typename T>
-bool field_accepts(const cli::ArgSpec& arg, FieldType<std::optional<T>>) {
+bool field_accepts(const cli::Arg& arg, FieldType<std::optional<T>>) {
   return field_accepts(arg, FieldType<T>{});
 }
 

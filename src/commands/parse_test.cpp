@@ -341,7 +341,7 @@ std::string joined(const std::vector<std::string>& argv) {
 }
 
 TEST(CommandLines, ParseAsDeclared) {
-  const cli::CommandSpec& root = build_cli_command();
+  const cli::Command root = build_cli_command();
   for (const auto& c : kCases) {
     std::vector<std::string> argv = c.argv;
     argv.insert(argv.begin(), "tavrin");
@@ -362,7 +362,7 @@ TEST(CommandLines, ParseAsDeclared) {
 }
 
 TEST(CommandLines, NamesOfCommands) {
-  const cli::CommandSpec& root = build_cli_command();
+  const cli::Command root = build_cli_command();
   auto name_of = [&](std::vector<std::string> argv) {
     argv.insert(argv.begin(), "tavrin");
     auto mapped = commands_from_arg_matches(std::get<cli::Matches>(cli::parse(root, argv)));
@@ -377,15 +377,15 @@ TEST(CommandLines, NamesOfCommands) {
 // The mapping's own errors, for matches the parser did not produce from this
 // tree (a group without its nested command).
 TEST(Mapping, MissingNestedCommand) {
-  const cli::CommandSpec& root = build_cli_command();
-  cli::Matches matches(&root);
+  const cli::Command root = build_cli_command();
+  cli::Matches matches(root);
   auto none = commands_from_arg_matches(matches);
   ASSERT_FALSE(none.has_value());
   EXPECT_EQ(none.error().message, "a subcommand is required but one was not provided");
 
   auto ops = std::get<cli::Matches>(cli::parse(root, {"tavrin", "ops", "summary"}));
-  cli::Matches bare(&root);
-  bare.set_subcommand(std::make_unique<cli::Matches>(ops.subcommand() ? &ops.subcommand()->command() : &root));
+  cli::Matches bare(root);
+  bare.set_subcommand(std::make_unique<cli::Matches>(ops.subcommand() ? ops.subcommand()->command() : root));
   auto missing = commands_from_arg_matches(bare);
   ASSERT_FALSE(missing.has_value());
   EXPECT_EQ(missing.error().message, "a subcommand is required but one was not provided");
@@ -393,12 +393,13 @@ TEST(Mapping, MissingNestedCommand) {
 }
 
 TEST(Mapping, RequiredFieldWithoutValue) {
-  const cli::CommandSpec& root = build_cli_command();
-  const cli::CommandSpec* log = nullptr;
-  for (const auto& sub : root.subcommands)
-    if (sub.name == "log") log = &sub;
-  cli::Matches matches(&root);
-  matches.set_subcommand(std::make_unique<cli::Matches>(log));
+  const cli::Command root = build_cli_command();
+  std::optional<cli::Command> log;
+  for (const auto& sub : root.subcommands())
+    if (sub.name() == "log") log = sub;
+  cli::Matches matches(root);
+  ASSERT_TRUE(log.has_value());
+  matches.set_subcommand(std::make_unique<cli::Matches>(*log));
   auto mapped = commands_from_arg_matches(matches);
   ASSERT_FALSE(mapped.has_value());
   EXPECT_EQ(mapped.error().message, "the following required argument was not provided: file");

@@ -1,5 +1,7 @@
 #include "commands/tree.hpp"
 
+#include "cli/flatten.hpp"
+
 #include "commands/tree_compaction.hpp"
 #include "commands/tree_control.hpp"
 #include "commands/tree_history.hpp"
@@ -25,7 +27,7 @@ using namespace decl;
 
 // The top-level commands in their fixed order: the order of the root's help
 // and of the command record's variants.
-constexpr cli::CommandSpec kTopLevel[] = {
+constexpr cli::CommandDecl kTopLevel[] = {
     kRunCommand, kHistoryCommand, kLogCommand, kOpsCommand, kVerifyOpCaptureCommand, kShowCommand, kInitCommand,
     kInstallCommand, kDiffCommand, kExchangeCommand, kResetCommand, kCleanCommand, kAuditDocsCommand, kGcCommand,
     kCheckpointCommand, kStartCommand, kRouteCommand, kPromptCommand, kCommitCommand, kDedupeCommand, kCancelCommand,
@@ -45,7 +47,7 @@ constexpr cli::CommandSpec kTopLevel[] = {
 };
 static_assert(std::size(kTopLevel) == 95);
 
-constexpr cli::CommandSpec kRoot{
+constexpr cli::CommandDecl kRoot{
     .name = "tavrin",
     .about = "Interactive document sessions with AI agents",
     .subcommands = kTopLevel,
@@ -56,6 +58,6 @@ constexpr cli::CommandSpec kRoot{
 
 }  // namespace
 
-const cli::CommandSpec& build_cli_command() { return kRoot; }
+cli::Command build_cli_command() { return cli::flatten<kRoot>(); }
 
 }  // namespace tavrin::commands

@@ -4,14 +4,15 @@
 
 #include <string_view>
 
-#include "cli/spec.hpp"
+#include "cli/command_view.hpp"
 
 namespace tavrin::commands {
 
 inline constexpr std::string_view kVersion = "0.35.144";
 
 // The root command with the whole tree. Building it is free: the tree is
-// static data, so callers may "build" it as often as they like.
-const cli::CommandSpec& build_cli_command();
+// flat constant data made while compiling, so callers may "build" it as
+// often as they like.
+cli::Command build_cli_command();
 
 }  // namespace tavrin::commands

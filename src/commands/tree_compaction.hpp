@@ -7,7 +7,7 @@
 
 namespace tavrin::commands::decl {
 
-inline constexpr ArgSpec kCompactArgs[] = {
+inline constexpr ArgDecl kCompactArgs[] = {
     file_arg(),
     count("keep",
           "Number of recent exchanges/topics to keep. Append mode default: 2. Template mode: omit to archive all "
@@ -20,7 +20,7 @@ inline constexpr ArgSpec kCompactArgs[] = {
     flag("commit", "Close out compaction via the tavrin commit path and verify VCS refresh when available"),
     flag("force_disk", "Allow compact to bypass editor IPC when no listener is attached"),
 };
-inline constexpr ArgSpec kConvertArgs[] = {
+inline constexpr ArgDecl kConvertArgs[] = {
     file_arg(),
     {.id = "mode", .form = Form::kPositional, .kind = ValueKind::kChoice,
      .help = "Target mode (deprecated positional — use --tavrin-format / --tavrin-write instead)",
@@ -31,15 +31,15 @@ inline constexpr ArgSpec kConvertArgs[] = {
     {.id = "tavrin_write", .form = Form::kOption, .kind = ValueKind::kChoice,
      .help = "Set write strategy (merge | crdt)", .choices = kTavrinWriteNames, .choice_help = kTavrinWriteHelp},
 };
-inline constexpr ArgSpec kResumeIdArgs[] = {
+inline constexpr ArgDecl kResumeIdArgs[] = {
     file_arg(),
     text_positional("id", "Harness conversation id (e.g. a Claude Code session UUID)"),
 };
-inline constexpr ArgSpec kModeArgs[] = {
+inline constexpr ArgDecl kModeArgs[] = {
     file_arg(),
     text("set", "Set mode: append or template (deprecated — use --format / --write)"),
 };
-inline constexpr ArgSpec kParallelArgs[] = {
+inline constexpr ArgDecl kParallelArgs[] = {
     file_arg(),
     long_named(text_list("tasks_explicit", "Explicit subtask descriptions (repeatable)"), "task"),
     text("model", "Model override for subtask agents"),
@@ -49,21 +49,21 @@ inline constexpr ArgSpec kParallelArgs[] = {
     flag("dry_run", "Show plan without executing"),
 };
 
-inline constexpr CommandSpec kCompactCommand{
+inline constexpr CommandDecl kCompactCommand{
     .name = "compact", .about = "Archive old exchanges / compact component content", .args = kCompactArgs};
-inline constexpr CommandSpec kConvertCommand{
+inline constexpr CommandDecl kConvertCommand{
     .name = "convert", .about = "Convert a document between append and template modes", .args = kConvertArgs};
-inline constexpr CommandSpec kResumeIdCommand{
+inline constexpr CommandDecl kResumeIdCommand{
     .name = "resume-id",
     .about = "Record the harness conversation id this document resumes",
     .long_about = "Record the harness conversation id this document resumes.\n\nNormally set automatically at launch "
                   "(`#resumecapture`). Use this to adopt a conversation tavrin did not start, or to repair a lost id.",
     .args = kResumeIdArgs};
-inline constexpr CommandSpec kModeCommand{
+inline constexpr CommandDecl kModeCommand{
     .name = "mode", .about = "Get or set the document mode (format + write strategy)", .args = kModeArgs};
-inline constexpr CommandSpec kClaimsCommand{
+inline constexpr CommandDecl kClaimsCommand{
     .name = "claims", .about = "Print and clear the claims log (.tavrin/claims.log)"};
-inline constexpr CommandSpec kParallelCommand{
+inline constexpr CommandDecl kParallelCommand{
     .name = "parallel", .about = "Fan-out: decompose task into parallel worktree-isolated subagents",
     .args = kParallelArgs};
 

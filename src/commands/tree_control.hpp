@@ -9,15 +9,15 @@
 
 namespace tavrin::commands::decl {
 
-inline constexpr CommandSpec kCallbackCommand =
+inline constexpr CommandDecl kCallbackCommand =
     group("callback", "Manage bidirectional IPC callbacks", kCallbackCommands);
 // `session` alone is a complete command line.
-inline constexpr CommandSpec kSessionCommand{
+inline constexpr CommandDecl kSessionCommand{
     .name = "session", .about = "Show or change the configured tmux session", .subcommands = kSessionCommands,
     .subcommand_mode = cli::Subcommands::kOptional};
-inline constexpr CommandSpec kControllerCommand =
+inline constexpr CommandDecl kControllerCommand =
     group("controller", "Manage the project-local controller shell", kControllerCommands);
-inline constexpr CommandSpec kAdminCommand =
+inline constexpr CommandDecl kAdminCommand =
     group("admin", "Fleet-wide actor admin control plane (`#ipc-admin-api`)", kAdminCommands);
 
 }  // namespace tavrin::commands::decl

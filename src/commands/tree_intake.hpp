@@ -37,7 +37,7 @@ inline constexpr std::string_view kPendingSetVerifyAliases[] = {"pending-set-ver
 inline constexpr std::string_view kPendingOnlyAliases[] = {"pending-only"};
 
 // The arguments shared by `write` and `respond`, in help order.
-inline constexpr ArgSpec kWriteArgs[] = {
+inline constexpr ArgDecl kWriteArgs[] = {
     file_arg(),
     flag("template",
          "Template mode: parse <!-- patch:name --> blocks and apply to components"),
@@ -121,15 +121,15 @@ inline constexpr ArgSpec kWriteArgs[] = {
 
 // `write` adds `--commit` after the shared arguments.
 inline constexpr auto kWriteCommandArgs = [] {
-  std::array<ArgSpec, std::size(kWriteArgs) + 1> args{};
+  std::array<ArgDecl, std::size(kWriteArgs) + 1> args{};
   for (size_t i = 0; i < std::size(kWriteArgs); ++i) args[i] = kWriteArgs[i];
   args.back() = flag("commit",
                      "Commit the document to git after a successful write (skipped silently if not in a git repo)");
   return args;
 }();
 
-inline constexpr ArgSpec kCheckpointFileArgs[] = {file_arg()};
-inline constexpr ArgSpec kStreamArgs[] = {
+inline constexpr ArgDecl kCheckpointFileArgs[] = {file_arg()};
+inline constexpr ArgDecl kStreamArgs[] = {
     file_arg(),
     with_default(count("interval", "Write-back interval in milliseconds"), "200"),
     text("agent", "Agent backend to use"),
@@ -137,25 +137,25 @@ inline constexpr ArgSpec kStreamArgs[] = {
     flag("no_git", "Skip git commit after stream completes"),
     value_named(text("lint", kStreamLintHelp), "MODE"),
 };
-inline constexpr ArgSpec kTemplateInfoArgs[] = {file_arg("Path to the document")};
+inline constexpr ArgDecl kTemplateInfoArgs[] = {file_arg("Path to the document")};
 
 inline constexpr std::string_view kFinalizeAlias[] = {"finalize"};
 
-inline constexpr CommandSpec kWriteCommand{
+inline constexpr CommandDecl kWriteCommand{
     .name = "write", .about = "Append an assistant response to a session document (reads from stdin)",
     .args = kWriteCommandArgs};
-inline constexpr CommandSpec kResponseCheckpointCommand{
+inline constexpr CommandDecl kResponseCheckpointCommand{
     .name = "response-checkpoint", .about = "Persist a cumulative complete response section without sealing the cycle",
     .args = kCheckpointFileArgs};
-inline constexpr CommandSpec kSalientCheckpointCommand{
+inline constexpr CommandDecl kSalientCheckpointCommand{
     .name = "salient-checkpoint",
     .about = "Replace the active cycle's operator-visible, non-final salient response", .args = kCheckpointFileArgs};
-inline constexpr CommandSpec kRespondCommand{
+inline constexpr CommandDecl kRespondCommand{
     .name = "respond", .about = "Persist the complete response and resolve the cycle to a committed state",
     .args = kWriteArgs, .visible_aliases = kFinalizeAlias};
-inline constexpr CommandSpec kStreamCommand{
+inline constexpr CommandDecl kStreamCommand{
     .name = "stream", .about = "Stream agent output to document in real-time (CRDT merge)", .args = kStreamArgs};
-inline constexpr CommandSpec kTemplateInfoCommand{
+inline constexpr CommandDecl kTemplateInfoCommand{
     .name = "template-info", .about = "Show template structure of a document (components, modes, content)",
     .args = kTemplateInfoArgs};
 

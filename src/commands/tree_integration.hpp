@@ -13,7 +13,7 @@ inline constexpr std::string_view kPluginsDirHelp =
 inline constexpr std::string_view kPluginsDirId[] = {"plugins_dir"};
 inline constexpr std::string_view kLocalId[] = {"local"};
 
-inline constexpr ArgSpec kPluginInstallArgs[] = {
+inline constexpr ArgDecl kPluginInstallArgs[] = {
     text_positional("editor", kEditorHelp),
     flag("local", "Install from local build instead of GitHub Releases"),
     value_named(path("plugins_dir", kPluginsDirHelp), "PATH"),
@@ -21,24 +21,24 @@ inline constexpr ArgSpec kPluginInstallArgs[] = {
                             kPluginsDirId),
                   kLocalId),
 };
-inline constexpr ArgSpec kPluginUpdateArgs[] = {
+inline constexpr ArgDecl kPluginUpdateArgs[] = {
     text_positional("editor", kEditorHelp),
     value_named(path("plugins_dir", kPluginsDirHelp), "PATH"),
 };
-inline constexpr CommandSpec kPluginCommands[] = {
+inline constexpr CommandDecl kPluginCommands[] = {
     {.name = "install", .about = "Download and install an editor plugin", .args = kPluginInstallArgs},
     {.name = "update", .about = "Update an installed plugin to the latest version", .args = kPluginUpdateArgs},
     {.name = "list", .about = "List installed editor plugins"},
 };
 
-inline constexpr ArgSpec kMcpServeArgs[] = {
+inline constexpr ArgDecl kMcpServeArgs[] = {
     path("project_root", "Set the working directory before serving MCP requests"),
 };
-inline constexpr CommandSpec kMcpCommands[] = {
+inline constexpr CommandDecl kMcpCommands[] = {
     {.name = "serve", .about = "Run a stdio Model Context Protocol server for tavrin tools", .args = kMcpServeArgs},
 };
 
-inline constexpr ArgSpec kServeArgs[] = {
+inline constexpr ArgDecl kServeArgs[] = {
     positional("file",
                "Path to a session document or project directory. Defaults to the nearest project root from CWD",
                false),
@@ -49,7 +49,7 @@ inline constexpr ArgSpec kServeArgs[] = {
     value_named(path("tls_cert", "TLS certificate PEM path. Requires --tls-key"), "PEM"),
     value_named(path("tls_key", "TLS private key PEM path. Requires --tls-cert"), "PEM"),
 };
-inline constexpr ArgSpec kDescribeImageArgs[] = {
+inline constexpr ArgDecl kDescribeImageArgs[] = {
     positional("image", "Path to the image file"),
     text("provider", "Vision provider (openai, anthropic)"),
     text("model", "Model override"),
@@ -57,15 +57,15 @@ inline constexpr ArgSpec kDescribeImageArgs[] = {
     text("prompt", "Custom prompt for the vision model"),
 };
 
-inline constexpr CommandSpec kPluginCommand = group("plugin", "Manage editor plugins", kPluginCommands);
-inline constexpr CommandSpec kMcpCommand = group("mcp", "Run tavrin's stdio MCP server", kMcpCommands);
-inline constexpr CommandSpec kZedLspCommand{
+inline constexpr CommandDecl kPluginCommand = group("plugin", "Manage editor plugins", kPluginCommands);
+inline constexpr CommandDecl kMcpCommand = group("mcp", "Run tavrin's stdio MCP server", kMcpCommands);
+inline constexpr CommandDecl kZedLspCommand{
     .name = "zed-lsp", .about = "Run the supplemental Markdown language server used by the Zed extension"};
-inline constexpr CommandSpec kServeCommand{
+inline constexpr CommandDecl kServeCommand{
     .name = "serve",
     .about = "Serve a localhost HTTP markdown editor for one document or a project session list",
     .args = kServeArgs};
-inline constexpr CommandSpec kDescribeImageCommand{
+inline constexpr CommandDecl kDescribeImageCommand{
     .name = "describe-image", .about = "Describe an image file using a vision-capable AI model",
     .args = kDescribeImageArgs};
 

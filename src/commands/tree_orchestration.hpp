@@ -8,7 +8,7 @@
 
 namespace tavrin::commands::decl {
 
-inline constexpr ArgSpec kOrchestrateArgs[] = {
+inline constexpr ArgDecl kOrchestrateArgs[] = {
     file_arg(),
     with_default(choice("mode", kOrchestrateModeNames, "Orchestration mode"), kOrchestrateModeNames[0]),
     long_named(text_list("tasks_explicit", "Explicit task descriptions (repeatable)"), "task"),
@@ -25,37 +25,37 @@ inline constexpr ArgSpec kOrchestrateArgs[] = {
     flag("plan", "Show each task's fully expanded prompt (with presets applied) without executing"),
 };
 
-inline constexpr ArgSpec kTurnStatusInstallArgs[] = {
+inline constexpr ArgDecl kTurnStatusInstallArgs[] = {
     path("dir", "Install root for all harnesses (default: cwd). Mainly for testing"),
     flag("user", "Install into each harness's user config dir instead of the project"),
     flag("tmux",
          "Also enable tmux `pane-border-status` on the running server so the \"turn in progress\" border title is "
          "visible immediately"),
 };
-inline constexpr CommandSpec kTurnStatusCommands[] = {
+inline constexpr CommandDecl kTurnStatusCommands[] = {
     {.name = "active", .about = "A turn just started (UserPromptSubmit hook): show \"turn in progress\""},
     {.name = "idle", .about = "The turn just ended (Stop hook): clear the status"},
     {.name = "install", .about = "Install the monitor's hooks for Claude, Codex, and OpenCode",
      .args = kTurnStatusInstallArgs},
 };
 
-inline constexpr ArgSpec kPlanArgs[] = {file_arg()};
+inline constexpr ArgDecl kPlanArgs[] = {file_arg()};
 
-inline constexpr CommandSpec kOrchestrateCommand{
+inline constexpr CommandDecl kOrchestrateCommand{
     .name = "orchestrate",
     .about = "Orchestrate sequential, parallel, or dependency-aware task batches against one document",
     .args = kOrchestrateArgs};
-inline constexpr CommandSpec kAutoclaimCommand{
+inline constexpr CommandDecl kAutoclaimCommand{
     .name = "autoclaim", .about = "Re-establish claims after context compaction (SessionStart hook)"};
-inline constexpr CommandSpec kTurnStatusCommand = group(
+inline constexpr CommandDecl kTurnStatusCommand = group(
     "turn-status",
     "Surface turn-in-progress status on the agent's own tmux pane border. Hook-driven: `UserPromptSubmit` runs "
     "`active`, `Stop` runs `idle` (#claude-busy-status-during-active-turn). Best-effort; no-op outside tmux",
     kTurnStatusCommands);
-inline constexpr CommandSpec kPlanCommand{
+inline constexpr CommandDecl kPlanCommand{
     .name = "plan", .about = "Derive a structured post-preflight planning/dispatch record for a document",
     .args = kPlanArgs};
-inline constexpr CommandSpec kJobsCommand =
+inline constexpr CommandDecl kJobsCommand =
     group("jobs", "Manage lower-agent job packets for a session document", kJobsCommands);
 
 }  // namespace tavrin::commands::decl

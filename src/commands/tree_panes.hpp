@@ -9,7 +9,7 @@ namespace tavrin::commands::decl {
 inline constexpr std::string_view kNewPaneConflicts[] = {"position", "pane", "window", "force", "isolate"};
 inline constexpr std::string_view kSynchronous[] = {"synchronous"};
 
-inline constexpr ArgSpec kClaimArgs[] = {
+inline constexpr ArgDecl kClaimArgs[] = {
     file_arg(),
     text("position", "Positional hint to select pane by position (left, right, top, bottom)"),
     text("pane", "Explicit tmux pane ID (e.g. %42) — overrides position detection"),
@@ -23,12 +23,12 @@ inline constexpr ArgSpec kClaimArgs[] = {
                    "replacing the currently resolved pane"),
               kNewPaneConflicts),
 };
-inline constexpr ArgSpec kDrainClaimArgs[] = {
+inline constexpr ArgDecl kDrainClaimArgs[] = {
     file_arg(),
     with_default(text("owner", "Owner tag for the lease (default: claude_loop)"), "claude_loop"),
     flag("release", "Release the lease instead of claiming/refreshing it"),
 };
-inline constexpr ArgSpec kFocusArgs[] = {
+inline constexpr ArgDecl kFocusArgs[] = {
     file_arg(),
     text("pane", "Explicit tmux pane ID — overrides session lookup"),
     hidden_aliases(flag("blocking",
@@ -36,7 +36,7 @@ inline constexpr ArgSpec kFocusArgs[] = {
                         "selecting the pane"),
                    kSynchronous),
 };
-inline constexpr ArgSpec kLayoutArgs[] = {
+inline constexpr ArgDecl kLayoutArgs[] = {
     path_list("files", "Session documents to arrange"),
     short_named(with_default(text("split", "Split direction: h (horizontal/side-by-side) or v (vertical/stacked)"),
                              "h"),
@@ -44,7 +44,7 @@ inline constexpr ArgSpec kLayoutArgs[] = {
     text("pane", "Explicit tmux pane ID — scopes pane selection to this pane's session"),
     text("window", "Only operate on panes within this tmux window (e.g. @1)"),
 };
-inline constexpr ArgSpec kSyncArgs[] = {
+inline constexpr ArgDecl kSyncArgs[] = {
     long_named(text_list("columns",
                          "Columns of comma-separated file paths (left-to-right). Repeat for each column. At least one "
                          "explicit column is required: a bare CLI cannot observe the current editor projection "
@@ -60,7 +60,7 @@ inline constexpr ArgSpec kSyncArgs[] = {
          "Treat provided --col values as the exact editor-visible projection. This disables focus-only expansion "
          "from remembered column memory"),
 };
-inline constexpr ArgSpec kResyncArgs[] = {
+inline constexpr ArgDecl kResyncArgs[] = {
     positional("file", "Limit checks/fixes to a single session document", false),
     flag("fix",
          "Actually kill wrong-session panes and deregister stale entries (without this flag, dry-run only)"),
@@ -68,32 +68,32 @@ inline constexpr ArgSpec kResyncArgs[] = {
          "Relocate WrongSession panes to this tmux session via join-pane instead of killing them. Requires --fix. "
          "Example: --session 10"),
 };
-inline constexpr ArgSpec kFixArgs[] = {
+inline constexpr ArgDecl kFixArgs[] = {
     positional("file", "Limit fixes to a single session document", false),
     text("session",
          "Relocate WrongSession panes to this tmux session via join-pane instead of killing them. Example: --session "
          "10"),
 };
 
-inline constexpr CommandSpec kClaimCommand{
+inline constexpr CommandDecl kClaimCommand{
     .name = "claim", .about = "Claim a document for a tmux pane", .args = kClaimArgs};
-inline constexpr CommandSpec kDrainClaimCommand{
+inline constexpr CommandDecl kDrainClaimCommand{
     .name = "drain-claim",
     .about = "Claim (or release) the drain-owner lease for a self-driving harness loop (#kp5z / #qflood). The Claude "
              "Code `/loop` auto-loop refreshes this lease just before re-invoking `/loop` so the supervisor "
              "idle-queue watch defers instead of double-injecting `tavrin <FILE>` into the live input queue",
     .args = kDrainClaimArgs};
-inline constexpr CommandSpec kFocusCommand{
+inline constexpr CommandDecl kFocusCommand{
     .name = "focus", .about = "Focus the tmux pane for a session document", .args = kFocusArgs};
-inline constexpr CommandSpec kLayoutCommand{
+inline constexpr CommandDecl kLayoutCommand{
     .name = "layout", .about = "Arrange tmux panes to mirror editor split layout", .args = kLayoutArgs};
-inline constexpr CommandSpec kSyncCommand{
+inline constexpr CommandDecl kSyncCommand{
     .name = "sync", .about = "Sync tmux panes to a 2D columnar layout matching the editor", .args = kSyncArgs};
-inline constexpr CommandSpec kResyncCommand{
+inline constexpr CommandDecl kResyncCommand{
     .name = "resync",
     .about = "Validate the durable session registry against live tmux panes, remove stale entries",
     .args = kResyncArgs};
-inline constexpr CommandSpec kFixCommand{
+inline constexpr CommandDecl kFixCommand{
     .name = "fix",
     .about = "Fix stale routing/session issues globally or for one session document (`resync --fix` alias)",
     .args = kFixArgs};

@@ -13,31 +13,31 @@ inline constexpr std::string_view kMemoryDbHelp = "Memory DB path (default: <pro
 inline constexpr std::string_view kMemoryJsonHelp = "Emit JSON instead of a human-readable summary";
 inline constexpr std::string_view kMachineReadableJsonHelp = "Emit machine-readable JSON";
 
-inline constexpr ArgSpec kReadArgs[] = {
+inline constexpr ArgDecl kReadArgs[] = {
     file_arg(),
     text("component",
          "Name of a specific component to extract (e.g. \"exchange\", \"backlog\"). If omitted, the full file is "
          "printed"),
 };
-inline constexpr ArgSpec kResponseTocArgs[] = {
+inline constexpr ArgDecl kResponseTocArgs[] = {
     file_arg(),
     long_named(text("backlog_id", kBacklogIdHelp), "id"),
     text("query", "Free-text query over response headings and bodies"),
     with_default(count("limit", "Max archive entries to include"), "6"),
     flag("json", kMachineReadableJsonHelp),
 };
-inline constexpr ArgSpec kResponseFetchArgs[] = {
+inline constexpr ArgDecl kResponseFetchArgs[] = {
     file_arg(),
     required(text("locator", "Locator from `tavrin response-toc`")),
     with_default(count("before", "Include this many earlier adjacent sections"), "0"),
     with_default(count("after", "Include this many later adjacent sections"), "0"),
     flag("json", kMachineReadableJsonHelp),
 };
-inline constexpr ArgSpec kArchiveIndexArgs[] = {
+inline constexpr ArgDecl kArchiveIndexArgs[] = {
     file_arg(kTargetProjectDocumentHelp),
     flag("rebuild", "Drop and rebuild the derived index from archive markdown"),
 };
-inline constexpr ArgSpec kArchiveSearchArgs[] = {
+inline constexpr ArgDecl kArchiveSearchArgs[] = {
     file_arg(kTargetProjectDocumentHelp),
     text("query", "Free-text query over indexed archive chunks"),
     long_named(text("backlog_id", kBacklogIdHelp), "id"),
@@ -47,12 +47,12 @@ inline constexpr ArgSpec kArchiveSearchArgs[] = {
     flag("rebuild", "Rebuild the derived index before searching"),
 };
 
-inline constexpr ArgSpec kMemoryIndexArgs[] = {
+inline constexpr ArgDecl kMemoryIndexArgs[] = {
     file_arg(),
     path("db", kMemoryDbHelp),
     flag("json", kMemoryJsonHelp),
 };
-inline constexpr ArgSpec kMemorySearchArgs[] = {
+inline constexpr ArgDecl kMemorySearchArgs[] = {
     file_arg(),
     required(text("query", "Free-text query")),
     path("db", kMemoryDbHelp),
@@ -60,29 +60,29 @@ inline constexpr ArgSpec kMemorySearchArgs[] = {
     flag("json", kMemoryJsonHelp),
     flag("rebuild", "Index the current document before searching"),
 };
-inline constexpr CommandSpec kMemoryCommands[] = {
+inline constexpr CommandDecl kMemoryCommands[] = {
     {.name = "index", .about = "Index backlog/review/done/icebox/exchange surfaces into .ostrin/memory.db",
      .args = kMemoryIndexArgs},
     {.name = "search", .about = "Search indexed session memory plus current document tracked work",
      .args = kMemorySearchArgs},
 };
 
-inline constexpr CommandSpec kReadCommand{
+inline constexpr CommandDecl kReadCommand{
     .name = "read", .about = "Print document content to stdout (full file or a single named component)",
     .args = kReadArgs};
-inline constexpr CommandSpec kResponseTocCommand{
+inline constexpr CommandDecl kResponseTocCommand{
     .name = "response-toc", .about = "List live and archived response sections for targeted retrieval",
     .args = kResponseTocArgs};
-inline constexpr CommandSpec kResponseFetchCommand{
+inline constexpr CommandDecl kResponseFetchCommand{
     .name = "response-fetch", .about = "Load an exact live or archived response section, optionally with neighbors",
     .args = kResponseFetchArgs};
-inline constexpr CommandSpec kArchiveIndexCommand{
+inline constexpr CommandDecl kArchiveIndexCommand{
     .name = "archive-index", .about = "Build or refresh the sqlite archive index for compacted turns",
     .args = kArchiveIndexArgs};
-inline constexpr CommandSpec kArchiveSearchCommand{
+inline constexpr CommandDecl kArchiveSearchCommand{
     .name = "archive-search", .about = "Search the sqlite archive index for compacted turns",
     .args = kArchiveSearchArgs};
-inline constexpr CommandSpec kMemoryCommand = group(
+inline constexpr CommandDecl kMemoryCommand = group(
     "memory", "Index and search the tavrin session memory kept in the project's shared memory store",
     kMemoryCommands);
 

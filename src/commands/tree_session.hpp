@@ -6,7 +6,7 @@
 
 namespace tavrin::commands::decl {
 
-inline constexpr ArgSpec kRunArgs[] = {
+inline constexpr ArgDecl kRunArgs[] = {
     file_arg(),
     {.id = "branch", .form = Form::kFlag, .short_name = 'b', .no_long = true,
      .help = "Auto-create a branch for session commits"},
@@ -19,7 +19,7 @@ inline constexpr ArgSpec kRunArgs[] = {
 
 inline constexpr std::string_view kResumeId[] = {"resume"};
 
-inline constexpr ArgSpec kStartArgs[] = {
+inline constexpr ArgDecl kStartArgs[] = {
     file_arg(),
     flag("force",
          "Force binding the session to the current tmux pane, even if a live owner already exists in another pane"),
@@ -41,7 +41,7 @@ inline constexpr ArgSpec kStartArgs[] = {
                         "auto")),
 };
 
-inline constexpr ArgSpec kRouteArgs[] = {
+inline constexpr ArgDecl kRouteArgs[] = {
     file_arg(),
     flag("dispatch_only",
          "Resolve the owning pane and send the bare reopen without route-owned busy-session recovery, startup-miss "
@@ -64,11 +64,11 @@ inline constexpr ArgSpec kRouteArgs[] = {
          "headless/no-listener invocations"),
 };
 
-inline constexpr CommandSpec kRunCommand{
+inline constexpr CommandDecl kRunCommand{
     .name = "run", .about = "Run a session: diff, send to agent, write response by document mode", .args = kRunArgs};
-inline constexpr CommandSpec kStartCommand{
+inline constexpr CommandDecl kStartCommand{
     .name = "start", .about = "Start Claude in a tmux pane and register the session", .args = kStartArgs};
-inline constexpr CommandSpec kRouteCommand{
+inline constexpr CommandDecl kRouteCommand{
     .name = "route", .about = "Route tavrin command to the correct tmux pane", .args = kRouteArgs};
 
 }  // namespace tavrin::commands::decl

@@ -6,18 +6,18 @@
 
 namespace tavrin::commands::decl {
 
-inline constexpr ArgSpec kAnnotateArgs[] = {
+inline constexpr ArgDecl kAnnotateArgs[] = {
     file_arg(),
     flag("force", "Force regeneration even if cache is valid"),
     flag("history", "Use git blame for full history attribution"),
 };
-inline constexpr ArgSpec kUndoArgs[] = {file_arg()};
-inline constexpr ArgSpec kExtractArgs[] = {
+inline constexpr ArgDecl kUndoArgs[] = {file_arg()};
+inline constexpr ArgDecl kExtractArgs[] = {
     positional("source", "Source document"),
     positional("target", "Target document"),
     text("component", "Component name to extract from (default: exchange)"),
 };
-inline constexpr ArgSpec kTransferArgs[] = {
+inline constexpr ArgDecl kTransferArgs[] = {
     positional("source", "Source document"),
     positional("target", "Target document"),
     text_positional("component", "Component name to transfer"),
@@ -26,27 +26,27 @@ inline constexpr ArgSpec kTransferArgs[] = {
          "Transfer only specific backlog/pending or icebox items by ID (comma-separated, e.g., \"#id1,#id2\")"),
     flag("referral", "Insert a referral pointer instead of moving content (target reads source on demand)"),
 };
-inline constexpr ArgSpec kRenameArgs[] = {
+inline constexpr ArgDecl kRenameArgs[] = {
     positional("old_path", "Original document path (may no longer exist on disk)"),
     positional("new_path", "New document path (must exist)"),
 };
-inline constexpr ArgSpec kMigrateArgs[] = {
+inline constexpr ArgDecl kMigrateArgs[] = {
     path_list("files", "Session documents to migrate"),
     flag("all", "Scan project root for all documents with deprecated markers"),
     flag("dry_run", "Preview changes without writing"),
 };
-inline constexpr ArgSpec kTerminalArgs[] = {
+inline constexpr ArgDecl kTerminalArgs[] = {
     file_arg(),
     text("session", "Tmux session name (overrides frontmatter tmux_session)"),
 };
-inline constexpr ArgSpec kBoundaryArgs[] = {
+inline constexpr ArgDecl kBoundaryArgs[] = {
     file_arg(),
     text("component", "Component name (default: exchange)"),
 };
 inline constexpr std::string_view kNotifyPendingAdd[] = {"pending-add"};
 inline constexpr std::string_view kNotifyPendingAddGated[] = {"pending-add-gated"};
 inline constexpr std::string_view kNotifyNoCreatePending[] = {"no-create-pending"};
-inline constexpr ArgSpec kNotifyArgs[] = {
+inline constexpr ArgDecl kNotifyArgs[] = {
     file_arg("Path to the document"),
     text_positional("message", "Notification message (optional when --backlog-add is used)", false),
     text("source", "Source document or session"),
@@ -67,29 +67,29 @@ inline constexpr ArgSpec kNotifyArgs[] = {
                    kNotifyNoCreatePending),
 };
 
-inline constexpr CommandSpec kAnnotateCommand{
+inline constexpr CommandDecl kAnnotateCommand{
     .name = "annotate", .about = "Generate content-source annotation sidecar for a document", .args = kAnnotateArgs};
-inline constexpr CommandSpec kUndoCommand{
+inline constexpr CommandDecl kUndoCommand{
     .name = "undo", .about = "Undo the last agent response (restore state before response capture)",
     .args = kUndoArgs};
-inline constexpr CommandSpec kExtractCommand{
+inline constexpr CommandDecl kExtractCommand{
     .name = "extract", .about = "Extract the last exchange entry from source to target document",
     .args = kExtractArgs};
-inline constexpr CommandSpec kTransferCommand{
+inline constexpr CommandDecl kTransferCommand{
     .name = "transfer", .about = "Transfer entire component content from source to target document",
     .args = kTransferArgs};
-inline constexpr CommandSpec kRenameCommand{
+inline constexpr CommandDecl kRenameCommand{
     .name = "rename", .about = "Migrate session state after a document file rename/move", .args = kRenameArgs};
-inline constexpr CommandSpec kMigrateCommand{
+inline constexpr CommandDecl kMigrateCommand{
     .name = "migrate",
     .about = "Migrate documents: rename deprecated components and strip deprecated attributes",
     .args = kMigrateArgs};
-inline constexpr CommandSpec kTerminalCommand{
+inline constexpr CommandDecl kTerminalCommand{
     .name = "terminal", .about = "Open an external terminal with tmux attached to the session", .args = kTerminalArgs};
-inline constexpr CommandSpec kBoundaryCommand{
+inline constexpr CommandDecl kBoundaryCommand{
     .name = "boundary", .about = "Insert a boundary marker at the end of a component for response ordering",
     .args = kBoundaryArgs};
-inline constexpr CommandSpec kNotifyCommand{
+inline constexpr CommandDecl kNotifyCommand{
     .name = "notify", .about = "Append a blockquote notification to a document's exchange component",
     .args = kNotifyArgs};
 

@@ -50,7 +50,7 @@ const Case kCases[] = {
 };
 
 TEST(DispatchRows, RefuseOrAnswerNotAvailable) {
-  const cli::CommandSpec& root = build_cli_command();
+  const cli::Command root = build_cli_command();
   frontmatter::Config config;
   for (const auto& c : kCases) {
     std::vector<std::string> argv = c.argv;
