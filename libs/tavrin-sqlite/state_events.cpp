@@ -48,6 +48,23 @@ Result<bool> insert_state_event_row(Connection& connection, std::string_view eve
   return changed > 0;
 }
 
+Result<bool> insert_state_event(Connection& connection, const supervisor::StateEvent& event,
+                                std::string_view serialize_context) {
+  std::string payload = TAVRIN_TRY_CTX(supervisor::serialize_state_event(event), std::string(serialize_context));
+  return insert_state_event_row(connection, event.event_id, supervisor::statefact_document_hash(event.fact),
+                                supervisor::state_domain_name(supervisor::statefact_domain(event.fact)),
+                                supervisor::statefact_fact_type(event.fact), payload);
+}
+
+Result<std::optional<StateEventRow>> select_state_event_by_event_id(Connection& connection,
+                                                                    std::string_view event_id) {
+  Statement statement = TAVRIN_TRY(
+      connection.prepare(fmt::format("SELECT {} FROM state_events WHERE event_id = ?1", kEventColumns)));
+  TAVRIN_TRY(statement.bind_text(1, event_id));
+  if (!TAVRIN_TRY(statement.step())) return std::optional<StateEventRow>();
+  return std::optional<StateEventRow>(TAVRIN_TRY(decode_state_event_row(statement)));
+}
+
 Result<StateEventRow> decode_state_event_row(const Statement& row) {
   StateEventRow decoded;
   std::int64_t id = TAVRIN_TRY(row.int64_named("id"));
@@ -92,10 +109,7 @@ Result<std::vector<StateEventRow>> select_document_cycle_events(Connection& conn
 Status append_document_state_event(const std::filesystem::path& project_folder,
                                    const supervisor::StateEvent& event) {
   Connection connection = TAVRIN_TRY(open_and_init_state_db(project_folder, kStateDbBusyTimeout));
-  std::string payload = TAVRIN_TRY_CTX(supervisor::serialize_state_event(event), "serialize document state event");
-  TAVRIN_TRY(insert_state_event_row(connection, event.event_id, supervisor::statefact_document_hash(event.fact),
-                                    supervisor::state_domain_name(supervisor::statefact_domain(event.fact)),
-                                    supervisor::statefact_fact_type(event.fact), payload));
+  TAVRIN_TRY(insert_state_event(connection, event, "serialize document state event"));
   return {};
 }
 

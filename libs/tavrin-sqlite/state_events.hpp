@@ -38,6 +38,15 @@ Result<bool> insert_state_event_row(Connection& connection, std::string_view eve
                                     std::string_view domain, std::string_view fact_type,
                                     std::string_view payload_json);
 
+// Serializes the event (a failure carries `serialize_context`) and inserts
+// its row with the fact's document, domain and type. False when the event
+// id is stored already.
+Result<bool> insert_state_event(Connection& connection, const supervisor::StateEvent& event,
+                                std::string_view serialize_context);
+
+// The stored row of an event id, if any.
+Result<std::optional<StateEventRow>> select_state_event_by_event_id(Connection& connection, std::string_view event_id);
+
 // Reads a row whose columns carry the `state_events` column names.
 Result<StateEventRow> decode_state_event_row(const Statement& row);
 
