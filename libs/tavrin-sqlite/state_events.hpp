@@ -100,8 +100,10 @@ std::string live_editor_peer_key(const LiveEditorPeer& peer);
 // registration_pid, editor_id, acked_version, acknowledged_at_secs.
 Result<std::vector<StateEventPeerAck>> read_state_event_peer_acks(Statement& rows);
 
-// Forgets acknowledgements of peers that are gone and deletes the events
-// every live peer has acknowledged, in one transaction.
+// Forgets acknowledgements of peers that are gone and, in the same
+// transaction, deletes those events every live peer has acknowledged that a
+// later event of the same kind and record has superseded without changing
+// the document's folded state.
 Result<StateEventRetentionReport> run_state_event_watermark_retention(Connection& connection,
                                                                       std::string_view document_hash,
                                                                       const std::vector<LiveEditorPeer>& live_peers);
