@@ -2,6 +2,7 @@
 // the captured response, its write, the commit and the session check, or
 // to its abandonment.
 
+#include "tavrin-supervisor/phase_transitions.hpp"
 #include "tavrin-supervisor/state_fold.hpp"
 #include "tavrin-supervisor/state_fold_sections.hpp"
 #include "tavrin-turn/response_presence.hpp"
@@ -12,25 +13,24 @@ namespace {
 
 using Phase = ActiveCyclePhase;
 
-// The cycle phase table; none when the move is refused.
-std::optional<Phase> move_cycle_phase(Phase from, Phase event) {
-  const bool open = from == Phase::kPreflightStarted || from == Phase::kResponseCaptured;
+// The cycle event that a phase-named fact stands for.
+CycleEvent cycle_event(Phase event) {
   switch (event) {
     case Phase::kPreflightStarted:
-      return Phase::kPreflightStarted;
+      return CycleEvent::kOpen;
     case Phase::kResponseCaptured:
-      if (open) return event;
-      return std::nullopt;
+      return CycleEvent::kCapture;
     case Phase::kWriteApplied:
-    case Phase::kAbandoned:
-      if (open || from == Phase::kWriteApplied) return event;
-      return std::nullopt;
+      return CycleEvent::kApplyWrite;
     case Phase::kCommitted:
-      if (from != Phase::kAbandoned) return event;
-      return std::nullopt;
+      return CycleEvent::kCommit;
+    case Phase::kAbandoned:
+      break;
   }
-  return std::nullopt;
+  return CycleEvent::kAbandon;
 }
+
+std::optional<Phase> move_cycle_phase(Phase from, Phase event) { return transition_cycle_phase(from, cycle_event(event)); }
 
 bool is_current_cycle(const P& p, std::string_view cycle_id) {
   return p.closeout.cycle_id && *p.closeout.cycle_id == cycle_id;

@@ -3,6 +3,7 @@
 // stalls (guarded by their own epochs), and the hosting that starts the
 // queue afresh when it changes.
 
+#include "tavrin-supervisor/phase_transitions.hpp"
 #include "tavrin-supervisor/state_fold_sections.hpp"
 
 namespace tavrin::supervisor::fold {
@@ -48,8 +49,9 @@ void apply(P& p, const QueueHeadSelected& f) {
   if (f.prompt_text) head.prompt_text = f.prompt_text;
   head.drainable = f.drainable;
   head.defer_reason.reset();
-  if (head.phase == QueueHeadPhase::kCompleted) return;
-  head.phase = QueueHeadPhase::kSelected;
+  auto moved = transition_queue_head_phase(head.phase, QueueHeadEvent::kSelected);
+  if (!moved) return;
+  head.phase = *moved;
   p.queue.active_head = f.node_key;
   p.queue.active_heads.insert(f.node_key);
 }
@@ -59,7 +61,7 @@ void apply(P& p, const QueueHeadDeferred& f) {
   auto& head = p.queue.heads[f.node_key];
   head.defer_reason = f.reason;
   head.drainable = false;
-  if (head.phase != QueueHeadPhase::kCompleted) head.phase = QueueHeadPhase::kDeferred;
+  if (auto moved = transition_queue_head_phase(head.phase, QueueHeadEvent::kDeferred)) head.phase = *moved;
   leave_active(p.queue, f.node_key);
 }
 
@@ -67,7 +69,7 @@ void apply(P& p, const QueueHeadCompleted& f) {
   if (refuse_earlier_hosting(p, f.hosting_epoch)) return;
   auto& head = p.queue.heads[f.node_key];
   if (f.backlog_id) head.backlog_id = f.backlog_id;
-  head.phase = QueueHeadPhase::kCompleted;
+  head.phase = *transition_queue_head_phase(head.phase, QueueHeadEvent::kCompleted);
   p.queue.completed_heads.insert(f.node_key);
   leave_active(p.queue, f.node_key);
 }

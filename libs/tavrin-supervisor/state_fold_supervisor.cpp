@@ -3,6 +3,7 @@
 // dispatch proofs) and the proof section (terminal closeouts, recovery
 // evidence, prompt markers).
 
+#include "tavrin-supervisor/phase_transitions.hpp"
 #include "tavrin-supervisor/state_fold_sections.hpp"
 
 namespace tavrin::supervisor::fold {
@@ -11,68 +12,6 @@ namespace {
 
 using Event = ActorLifecycleEvent;
 using Readiness = RouteReadiness;
-
-// The actor phase table; none when the move is refused.
-std::optional<ActorPhase> move_actor_phase(ActorPhase from, Event event) {
-  const bool closed = from == ActorPhase::kClosed;
-  switch (event) {
-    case Event::kStartingObserved:
-      if (!closed) return ActorPhase::kStarting;
-      break;
-    case Event::kReadyObserved:
-    case Event::kCapabilityProofObserved:
-      if (!closed) return ActorPhase::kReady;
-      break;
-    case Event::kBusyObserved:
-      if (from == ActorPhase::kReady || from == ActorPhase::kBusy) return ActorPhase::kBusy;
-      break;
-    case Event::kWaitingInputObserved:
-      if (from == ActorPhase::kStarting || from == ActorPhase::kReady || from == ActorPhase::kBusy ||
-          from == ActorPhase::kWaitingInput)
-        return ActorPhase::kWaitingInput;
-      break;
-    case Event::kRestartRequested:
-      if (!closed) return ActorPhase::kRestarting;
-      break;
-    case Event::kRestartPerformed:
-      if (from == ActorPhase::kRestarting || from == ActorPhase::kStale) return ActorPhase::kStarting;
-      break;
-    case Event::kStaleObserved:
-      if (!closed) return ActorPhase::kStale;
-      break;
-    case Event::kClosedObserved:
-      return ActorPhase::kClosed;
-  }
-  return std::nullopt;
-}
-
-// The readiness table; none when the move is refused.
-std::optional<Readiness> move_readiness(Readiness from, RouteReadinessEvent event) {
-  // Each dispatch step follows the one before it or repeats itself.
-  auto step = [from](Readiness before, Readiness to) -> std::optional<Readiness> {
-    if (from == before || from == to) return to;
-    return std::nullopt;
-  };
-  switch (event) {
-    case RouteReadinessEvent::kPaneObserved:
-      if (from == Readiness::kUnknown || from == Readiness::kPaneKnown || from == Readiness::kBlocked)
-        return Readiness::kPaneKnown;
-      return std::nullopt;
-    case RouteReadinessEvent::kPromptReady:
-      return step(Readiness::kPaneKnown, Readiness::kPromptReady);
-    case RouteReadinessEvent::kDispatchAuthorized:
-      return step(Readiness::kPromptReady, Readiness::kDispatchAuthorized);
-    case RouteReadinessEvent::kDispatchAccepted:
-      return step(Readiness::kDispatchAuthorized, Readiness::kDispatchAccepted);
-    case RouteReadinessEvent::kDispatchProven:
-      return step(Readiness::kDispatchAccepted, Readiness::kDispatchProven);
-    case RouteReadinessEvent::kBlocked:
-      return Readiness::kBlocked;
-    case RouteReadinessEvent::kReset:
-      return Readiness::kUnknown;
-  }
-  return std::nullopt;
-}
 
 template <class Fact>
 void apply_recycle(P& p, const Fact& f, SupervisorRecyclePhase to) {
@@ -104,7 +43,7 @@ OwnerProjection& owner_entry(P& p, OwnerRole owner, uint64_t generation) {
 }
 
 void move_owner(OwnerProjection& owner, Event event) {
-  if (auto moved = move_actor_phase(owner.phase, event)) owner.phase = *moved;
+  if (auto moved = transition_owner_phase(owner.phase, event)) owner.phase = *moved;
 }
 
 bool refuse_other_route_generation(P& p, uint64_t actor_generation) {
@@ -114,7 +53,7 @@ bool refuse_other_route_generation(P& p, uint64_t actor_generation) {
 }
 
 void move_route(P& p, RouteReadinessEvent event) {
-  if (auto moved = move_readiness(p.route.readiness, event)) p.route.readiness = *moved;
+  if (auto moved = transition_route_readiness(p.route.readiness, event)) p.route.readiness = *moved;
 }
 
 template <class Fact>
