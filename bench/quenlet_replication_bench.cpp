@@ -11,36 +11,11 @@
 #include <new>
 #include <random>
 
+#include "heap_accounting.hpp"
 #include "quenlet/editing_trace.hpp"
 #include "quenlet/sync_wire.hpp"
 #include "quenlet/text_crdt.hpp"
 
-// Heap accounting, so each replay can report the peak memory it held.
-namespace {
-std::atomic<int64_t> g_live{0};
-std::atomic<int64_t> g_peak{0};
-void note_alloc(size_t n) {
-  int64_t live = g_live.fetch_add(static_cast<int64_t>(n)) + static_cast<int64_t>(n);
-  int64_t peak = g_peak.load();
-  while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
-  }
-}
-}  // namespace
-
-void* operator new(size_t n) {
-  void* p = std::malloc(n + 16);
-  if (!p) throw std::bad_alloc();
-  *static_cast<size_t*>(p) = n;
-  note_alloc(n);
-  return static_cast<char*>(p) + 16;
-}
-void operator delete(void* p) noexcept {
-  if (!p) return;
-  char* base = static_cast<char*>(p) - 16;
-  g_live.fetch_sub(static_cast<int64_t>(*reinterpret_cast<size_t*>(base)));
-  std::free(base);
-}
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -119,7 +94,7 @@ size_t edit_count(const Trace& trace) {
 }
 
 void report_peak(benchmark::State& state, int64_t baseline, const Trace& trace) {
-  state.counters["peak_MiB"] = static_cast<double>(g_peak.load() - baseline) / (1024.0 * 1024.0);
+  state.counters["peak_MiB"] = static_cast<double>(bench_heap::g_peak.load() - baseline) / (1024.0 * 1024.0);
   state.counters["edits"] = static_cast<double>(edit_count(trace));
 }
 
@@ -128,8 +103,8 @@ void BM_TextCrdtReplay(benchmark::State& state, const char* name) {
   int64_t baseline = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    baseline = g_live.load();
-    g_peak.store(baseline);
+    baseline = bench_heap::g_live.load();
+    bench_heap::g_peak.store(baseline);
     state.ResumeTiming();
     quenlet::TextCrdt crdt(1);
     quenlet::trace::replay_sequential(trace, crdt);
@@ -146,8 +121,8 @@ void BM_GapBufferReplay(benchmark::State& state, const char* name) {
   int64_t baseline = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    baseline = g_live.load();
-    g_peak.store(baseline);
+    baseline = bench_heap::g_live.load();
+    bench_heap::g_peak.store(baseline);
     state.ResumeTiming();
     GapBuffer buffer;
     for (const auto& txn : trace.txns) {

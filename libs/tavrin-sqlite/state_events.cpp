@@ -9,6 +9,7 @@
 #include "tavrin-base/utf8.hpp"
 #include "tavrin-json/json.hpp"
 #include "tavrin-sqlite/state_db.hpp"
+#include "tavrin-supervisor/superseded_state_events.hpp"
 
 namespace tavrin::sqlite {
 
@@ -46,6 +47,23 @@ Result<bool> insert_state_event_row(Connection& connection, std::string_view eve
   TAVRIN_TRY(statement.bind_int64(6, unix_seconds_now()));
   std::int64_t changed = TAVRIN_TRY(statement.execute());
   return changed > 0;
+}
+
+Result<bool> insert_state_event(Connection& connection, const supervisor::StateEvent& event,
+                                std::string_view serialize_context) {
+  std::string payload = TAVRIN_TRY_CTX(supervisor::serialize_state_event(event), std::string(serialize_context));
+  return insert_state_event_row(connection, event.event_id, supervisor::statefact_document_hash(event.fact),
+                                supervisor::state_domain_name(supervisor::statefact_domain(event.fact)),
+                                supervisor::statefact_fact_type(event.fact), payload);
+}
+
+Result<std::optional<StateEventRow>> select_state_event_by_event_id(Connection& connection,
+                                                                    std::string_view event_id) {
+  Statement statement = TAVRIN_TRY(
+      connection.prepare(fmt::format("SELECT {} FROM state_events WHERE event_id = ?1", kEventColumns)));
+  TAVRIN_TRY(statement.bind_text(1, event_id));
+  if (!TAVRIN_TRY(statement.step())) return std::optional<StateEventRow>();
+  return std::optional<StateEventRow>(TAVRIN_TRY(decode_state_event_row(statement)));
 }
 
 Result<StateEventRow> decode_state_event_row(const Statement& row) {
@@ -92,10 +110,7 @@ Result<std::vector<StateEventRow>> select_document_cycle_events(Connection& conn
 Status append_document_state_event(const std::filesystem::path& project_folder,
                                    const supervisor::StateEvent& event) {
   Connection connection = TAVRIN_TRY(open_and_init_state_db(project_folder, kStateDbBusyTimeout));
-  std::string payload = TAVRIN_TRY_CTX(supervisor::serialize_state_event(event), "serialize document state event");
-  TAVRIN_TRY(insert_state_event_row(connection, event.event_id, supervisor::statefact_document_hash(event.fact),
-                                    supervisor::state_domain_name(supervisor::statefact_domain(event.fact)),
-                                    supervisor::statefact_fact_type(event.fact), payload));
+  TAVRIN_TRY(insert_state_event(connection, event, "serialize document state event"));
   return {};
 }
 
@@ -137,6 +152,34 @@ Result<std::vector<StateEventPeerAck>> read_state_event_peer_acks(Statement& row
 
 namespace {
 
+// Deletes the document's events below the watermark that a later event of
+// the same kind and record has superseded, as long as folding the rest
+// gives the same state: the log has no snapshot, so an acknowledged event
+// still carries the baseline, checkpoints, open cycle, pending writes and
+// owner generations until something replaces it. A log that does not read
+// loses nothing.
+Result<std::uint64_t> delete_acknowledged_superseded_events(Connection& connection, std::string_view document_hash,
+                                                            std::uint64_t watermark) {
+  auto rows = TAVRIN_TRY(select_state_event_rows(connection, std::string(document_hash)));
+  std::vector<supervisor::StateEvent> events;
+  std::vector<bool> acknowledged;
+  events.reserve(rows.size());
+  for (const auto& row : rows) {
+    auto event = supervisor::read_state_event(row.payload_json);
+    if (!event) return 0;
+    events.push_back(std::move(*event));
+    acknowledged.push_back(row.document_version < watermark);
+  }
+  Statement remove = TAVRIN_TRY(connection.prepare("DELETE FROM state_events WHERE id = ?1"));
+  std::uint64_t deleted = 0;
+  for (size_t position : supervisor::removable_superseded_events(events, acknowledged, document_hash)) {
+    TAVRIN_TRY(remove.bind_int64(1, TAVRIN_TRY(to_sql_integer(rows[position].id, "state event sequence"))));
+    deleted += static_cast<std::uint64_t>(TAVRIN_TRY(remove.execute()));
+    remove.reset();
+  }
+  return deleted;
+}
+
 Result<StateEventRetentionReport> watermark_retention_in_transaction(Connection& connection,
                                                                      std::string_view document_hash,
                                                                      const std::set<std::string>& live_keys) {
@@ -171,12 +214,8 @@ Result<StateEventRetentionReport> watermark_retention_in_transaction(Connection&
   }
   report.minimum_acked_version = watermark;
   if (watermark > 0) {
-    std::int64_t bound = TAVRIN_TRY(to_sql_integer(watermark, "state-event live-peer watermark"));
-    Statement prune =
-        TAVRIN_TRY(connection.prepare("DELETE FROM state_events WHERE document_hash = ?1 AND document_version < ?2"));
-    TAVRIN_TRY(prune.bind_text(1, document_hash));
-    TAVRIN_TRY(prune.bind_int64(2, bound));
-    report.deleted_events = static_cast<std::uint64_t>(TAVRIN_TRY(prune.execute()));
+    TAVRIN_TRY(to_sql_integer(watermark, "state-event live-peer watermark"));
+    report.deleted_events = TAVRIN_TRY(delete_acknowledged_superseded_events(connection, document_hash, watermark));
   }
   return report;
 }

@@ -38,6 +38,15 @@ Result<bool> insert_state_event_row(Connection& connection, std::string_view eve
                                     std::string_view domain, std::string_view fact_type,
                                     std::string_view payload_json);
 
+// Serializes the event (a failure carries `serialize_context`) and inserts
+// its row with the fact's document, domain and type. False when the event
+// id is stored already.
+Result<bool> insert_state_event(Connection& connection, const supervisor::StateEvent& event,
+                                std::string_view serialize_context);
+
+// The stored row of an event id, if any.
+Result<std::optional<StateEventRow>> select_state_event_by_event_id(Connection& connection, std::string_view event_id);
+
 // Reads a row whose columns carry the `state_events` column names.
 Result<StateEventRow> decode_state_event_row(const Statement& row);
 
@@ -91,8 +100,10 @@ std::string live_editor_peer_key(const LiveEditorPeer& peer);
 // registration_pid, editor_id, acked_version, acknowledged_at_secs.
 Result<std::vector<StateEventPeerAck>> read_state_event_peer_acks(Statement& rows);
 
-// Forgets acknowledgements of peers that are gone and deletes the events
-// every live peer has acknowledged, in one transaction.
+// Forgets acknowledgements of peers that are gone and, in the same
+// transaction, deletes those events every live peer has acknowledged that a
+// later event of the same kind and record has superseded without changing
+// the document's folded state.
 Result<StateEventRetentionReport> run_state_event_watermark_retention(Connection& connection,
                                                                       std::string_view document_hash,
                                                                       const std::vector<LiveEditorPeer>& live_peers);

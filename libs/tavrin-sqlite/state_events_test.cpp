@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include "tavrin-sqlite/test_support.hpp"
+#include "tavrin-supervisor/state_fold.hpp"
+#include "tavrin-supervisor/state_fold_test_scenario.hpp"
 
 namespace tavrin::sqlite {
 namespace {
@@ -168,16 +170,20 @@ TEST(StateEvents, ConcurrentProcessesAppendWithoutLossOrSharedVersions) { append
 
 TEST(StateEvents, ConcurrentProcessesCreatingTheDatabaseAppendWithoutLoss) { append_from_several_processes(false); }
 
+const supervisor::WriteApplied kWrite{.document_hash = "D", .cycle_id = "c"};
+
 class WatermarkRetention : public ::testing::Test {
  protected:
   void SetUp() override {
     auto opened = open_and_init_state_db(project_.root());
     ASSERT_TRUE(opened);
     connection_.emplace(std::move(*opened));
+    // Eight reports of one write, each superseding the one before.
     for (int i = 0; i < 8; ++i) {
-      ASSERT_TRUE(insert_state_event_row(*connection_, fmt::format("e{}", i), "D", "closeout", "write_applied", "{}"));
+      ASSERT_TRUE(insert_state_event(*connection_, event(fmt::format("e{}", i), kWrite), "serialize"));
     }
-    ASSERT_TRUE(insert_state_event_row(*connection_, "other", "E", "closeout", "write_applied", "{}"));
+    ASSERT_TRUE(insert_state_event(
+        *connection_, event("other", supervisor::WriteApplied{.document_hash = "E", .cycle_id = "c"}), "serialize"));
   }
   void ack(const std::string& key, std::int64_t version) {
     auto statement = connection_->prepare(
@@ -195,7 +201,7 @@ class WatermarkRetention : public ::testing::Test {
   std::optional<Connection> connection_;
 };
 
-TEST_F(WatermarkRetention, DeletesEventsBelowTheSlowestLivePeer) {
+TEST_F(WatermarkRetention, DeletesSupersededEventsBelowTheSlowestLivePeer) {
   ack("pid:1:editor:a", 12);
   ack("pid:2:editor:b", 5);
   ack("pid:3:editor:c", 1);
@@ -241,6 +247,48 @@ TEST_F(WatermarkRetention, RefusesEmptyHashAndRollsBackOnBadRow) {
   EXPECT_NE(bad.error().single_line().find("state-event peer ack is negative in sqlite state"), std::string::npos);
   EXPECT_EQ(acks(), 2);
   EXPECT_TRUE(connection_->is_autocommit());
+}
+
+// What every reader folds from the stored rows: all of them, and all but
+// the authority observations.
+std::pair<std::optional<supervisor::DocumentStateProjection>, std::optional<supervisor::DocumentStateProjection>>
+refold(Connection& connection, const std::string& document) {
+  auto rows = select_state_event_rows(connection, document);
+  EXPECT_TRUE(rows);
+  std::vector<supervisor::StateEvent> all, without_authority;
+  for (const auto& row : *rows) {
+    auto read = supervisor::read_state_event(row.payload_json);
+    EXPECT_TRUE(read) << row.event_id;
+    all.push_back(*read);
+    if (row.fact_type != "document_authority_observed") without_authority.push_back(*read);
+  }
+  return {supervisor::project_document_events(all, document),
+          supervisor::project_document_events(without_authority, document)};
+}
+
+TEST_F(WatermarkRetention, RefoldAfterRetentionEqualsTheRefoldBefore) {
+  ASSERT_TRUE(connection_->execute_batch("DELETE FROM state_events"));
+  for (const auto& e : supervisor::testing::every_section_events("D"))
+    ASSERT_TRUE(insert_state_event(*connection_, e, "serialize"));
+  // Authority observations supersede each other too.
+  for (std::uint64_t epoch : {1, 2})
+    ASSERT_TRUE(insert_state_event(
+        *connection_,
+        event(fmt::format("authority-{}", epoch),
+              supervisor::DocumentAuthorityObserved{.document_hash = "D", .authority_epoch = epoch}),
+        "serialize"));
+  const auto before = refold(*connection_, "D");
+  ASSERT_TRUE(before.first && before.second);
+  ASSERT_NE(*before.first, *before.second);
+  const std::int64_t stored = events_of_d();
+
+  ack("pid:1:editor:a", stored + 1);
+  auto report = run_state_event_watermark_retention(*connection_, "D", {{1, "a"}});
+  ASSERT_TRUE(report) << report.error().single_line();
+  // The superseded baseline, turn-intent checkpoint and authority go.
+  EXPECT_EQ(report->deleted_events, 3u);
+  EXPECT_EQ(events_of_d(), stored - 3);
+  EXPECT_EQ(refold(*connection_, "D"), before);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tavrin-frontmatter-io/project_root.hpp"
 #include "tavrin-git-io/git_paths.hpp"
 #include "tavrin-ops-log-io/ops_log.hpp"
+#include "tavrin-supervisor-io/state_event_log.hpp"
 
 namespace fs = std::filesystem;
 
@@ -16,48 +17,16 @@ namespace {
 
 using document::LedgerFactKind;
 
-// The ledger fact a state fact records, if it is one of the ledger's four
-// kinds.
-std::optional<document::LedgerFact> ledger_fact_of(const StateFact& fact) {
-  auto checkpoint = [](LedgerFactKind kind, const auto& f) {
-    return document::LedgerFact{kind, f.document_hash, f.generation, f.content_hash, f.content};
+// The ledger's view of the document section: its merge baseline and undo
+// checkpoint with their generations.
+document::LedgerState ledger_state_of(const DocumentProjection& document) {
+  auto record = [](const std::optional<DocumentBaselineProjection>& checkpoint) {
+    return checkpoint ? std::optional(document::LedgerRecord{checkpoint->content_hash, checkpoint->content,
+                                                             checkpoint->generation})
+                      : std::nullopt;
   };
-  auto clearing = [](LedgerFactKind kind, const auto& f) {
-    return document::LedgerFact{kind, f.document_hash, f.generation, std::nullopt, std::nullopt};
-  };
-  if (const auto* f = std::get_if<DocumentBaselineCheckpointed>(&fact.kind))
-    return checkpoint(LedgerFactKind::DocumentBaselineCheckpointed, *f);
-  if (const auto* f = std::get_if<DocumentBaselineCleared>(&fact.kind))
-    return clearing(LedgerFactKind::DocumentBaselineCleared, *f);
-  if (const auto* f = std::get_if<UndoCheckpointed>(&fact.kind))
-    return checkpoint(LedgerFactKind::UndoCheckpointed, *f);
-  if (const auto* f = std::get_if<UndoCheckpointCleared>(&fact.kind))
-    return clearing(LedgerFactKind::UndoCheckpointCleared, *f);
-  return std::nullopt;
-}
-
-void apply_ledger_fact(document::LedgerState& state, const document::LedgerFact& fact) {
-  auto record = [&] {
-    return document::LedgerRecord{fact.content_hash.value_or(""), fact.content.value_or(""), fact.generation};
-  };
-  switch (fact.kind) {
-    case LedgerFactKind::DocumentBaselineCheckpointed:
-      state.baseline = record();
-      state.baseline_generation = fact.generation;
-      break;
-    case LedgerFactKind::DocumentBaselineCleared:
-      state.baseline.reset();
-      state.baseline_generation = fact.generation;
-      break;
-    case LedgerFactKind::UndoCheckpointed:
-      state.undo = record();
-      state.undo_generation = fact.generation;
-      break;
-    case LedgerFactKind::UndoCheckpointCleared:
-      state.undo.reset();
-      state.undo_generation = fact.generation;
-      break;
-  }
+  return document::LedgerState{record(document.merge_baseline), document.merge_baseline_generation,
+                               record(document.undo_checkpoint), document.undo_checkpoint_generation};
 }
 
 // The folder whose state database holds the document's events: the
@@ -84,16 +53,6 @@ StateFact ledger_state_fact(const document::LedgerFact& fact) {
   return StateFact{};
 }
 
-Result<document::LedgerState> fold_ledger_events(const std::vector<sqlite::StateEventRow>& rows) {
-  document::LedgerState state;
-  for (const auto& row : rows) {
-    auto event = read_state_event(row.payload_json);
-    if (!event) return fail(std::move(event).error().context("parse state event " + row.event_id));
-    if (auto fact = ledger_fact_of(event->fact)) apply_ledger_fact(state, *fact);
-  }
-  return state;
-}
-
 StateDbSnapshotLedger::StateDbSnapshotLedger(SecretRedactor redactor) : redactor_(std::move(redactor)) {
   // Undo checkpoints must never reach the database unredacted.
   if (!redactor_) fatal_stop("snapshot ledger created without a secret redactor");
@@ -102,10 +61,9 @@ StateDbSnapshotLedger::StateDbSnapshotLedger(SecretRedactor redactor) : redactor
 Result<std::optional<document::LedgerState>> StateDbSnapshotLedger::load_ledger_state(const fs::path& document,
                                                                                       std::string_view document_hash) {
   fs::path folder = TAVRIN_TRY(project_folder_of(document));
-  auto rows = TAVRIN_TRY(sqlite::load_document_cycle_events_from_db(folder, document_hash));
-  if (!rows) return std::optional<document::LedgerState>();
-  auto state = TAVRIN_TRY(fold_ledger_events(*rows));
-  return std::optional<document::LedgerState>(std::move(state));
+  auto projection = TAVRIN_TRY(load_document_state_projection_from_db(folder, document_hash));
+  if (!projection) return std::optional<document::LedgerState>();
+  return std::optional<document::LedgerState>(ledger_state_of(projection->document));
 }
 
 Status StateDbSnapshotLedger::append_ledger_fact(const fs::path& document, const document::LedgerFact& fact,

@@ -1,10 +1,7 @@
 #pragma once
 // The snapshot ledger kept in the project's state-event log: its four facts
-// are written as state events of `.tavrin/state.db` and read back by folding
-// the document's events in log order.
-//
-// Only the ledger's facts are decoded here; the payloads of every other fact
-// are checked for their envelope and type name and otherwise left alone.
+// are written as state events of `.tavrin/state.db` and read back from the
+// document section of the document's folded state.
 
 #include <cstdint>
 #include <filesystem>
@@ -25,11 +22,6 @@ namespace tavrin::supervisor {
 
 // The state fact that records a ledger fact.
 StateFact ledger_state_fact(const document::LedgerFact& fact);
-
-// Folds a document's event rows (in log order) into the ledger's view; facts
-// of other kinds pass by. A row whose payload is not a state event ends the
-// fold with "parse state event <event_id>".
-Result<document::LedgerState> fold_ledger_events(const std::vector<sqlite::StateEventRow>& rows);
 
 // Replaces secret-shaped substrings with redaction markers.
 using SecretRedactor = std::function<std::string(std::string_view text)>;
