@@ -66,8 +66,9 @@ void BM_AppendDocumentStateEventWithOpen(benchmark::State& state) {
   std::int64_t i = 0;
   for (auto _ : state) {
     std::string id = fmt::format("e{}", i++);
-    auto appended = tavrin::sqlite::append_document_state_event(
-        root, id, {"write_applied", "doc", R"({"type":"write_applied","document_hash":"doc"})"});
+    tavrin::supervisor::StateEvent event{
+        .event_id = id, .fact = tavrin::supervisor::WriteApplied{.document_hash = "doc", .cycle_id = "c"}};
+    auto appended = tavrin::sqlite::append_document_state_event(root, event);
     if (!appended) std::abort();
   }
   std::filesystem::remove_all(root);
