@@ -7,6 +7,7 @@
 #include "tavrin-diff/line_diff.hpp"
 #include "tavrin-element/code_ranges.hpp"
 #include "tavrin-element/component.hpp"
+#include "tavrin-frontmatter/frontmatter.hpp"
 
 namespace tavrin::diff {
 
@@ -15,38 +16,6 @@ namespace {
 constexpr std::size_t kContext = 5;
 
 bool at_line_start(std::string_view text, std::size_t pos) { return pos == 0 || text[pos - 1] == '\n'; }
-
-// Drops the tavrin_pipeline block from the frontmatter, when there is one.
-std::string strip_pipeline_block(const std::string& text) {
-  auto pieces = split_at_line_feeds(text);
-  if (pieces.empty() || trim_end_white_space(pieces[0]) != "---") return text;
-  std::size_t close = 0;
-  for (std::size_t i = 1; i < pieces.size(); ++i) {
-    if (trim_end_white_space(pieces[i]) == "---") {
-      close = i;
-      break;
-    }
-  }
-  if (close == 0) return text;
-  std::string out;
-  bool dropping = false;
-  bool first = true;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    auto piece = pieces[i];
-    if (i > 0 && i < close) {
-      if (trim_start_white_space(piece).starts_with("tavrin_pipeline:")) {
-        dropping = true;
-        continue;
-      }
-      if (dropping && !piece.empty() && (piece[0] == ' ' || piece[0] == '\t')) continue;
-      dropping = false;
-    }
-    if (!first) out.push_back('\n');
-    out.append(piece);
-    first = false;
-  }
-  return out;
-}
 
 std::string format_range(std::size_t start, std::size_t count) {
   if (count == 1) return fmt::format("{}", start + 1);
@@ -95,7 +64,7 @@ std::string strip_comments_for_diff(std::string_view text) {
     }
     out.push_back(text[pos++]);
   }
-  return strip_pipeline_block(out);
+  return frontmatter::strip_pipeline_entry(out);
 }
 
 std::vector<std::string_view> split_diff_lines(std::string_view text) {
