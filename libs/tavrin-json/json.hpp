@@ -426,6 +426,16 @@ void write_field(Writer& w, const R& in, const Field<R, T>& field) {
   }
 }
 
+// One copy of each declaration, shared by every reader and writer function:
+// a function-local copy would be emitted, and relocated at start-up, once
+// per function that reads or writes the type.
+template <class T>
+inline constexpr auto kRecordDecl = json_record(std::type_identity<T>{});
+template <class C>
+inline constexpr auto kTaggedChoiceDecl = json_tagged_choice(std::type_identity<C>{});
+template <class C>
+inline constexpr auto kChoiceDecl = json_choice(std::type_identity<C>{});
+
 std::string length_error(size_t found, std::string_view description, size_t count);
 // "invalid length <L>, expected <N> elements in sequence".
 std::string leftover_error(size_t found, size_t count);
@@ -434,7 +444,7 @@ std::string leftover_error(size_t found, size_t count);
 // consumed: one element per field in declared order, then the "]".
 template <class T>
 Status read_record_elements(Reader& r, T& out) {
-  static constexpr auto decl = json_record(std::type_identity<T>{});
+  static constexpr const auto& decl = kRecordDecl<T>;
   constexpr size_t count = std::tuple_size_v<decltype(decl.fields)>;
   bool ended = false;
   Status status = for_each_indexed(decl.fields, [&](const auto& field, size_t index) -> Status {
@@ -465,7 +475,7 @@ Status read_record_elements(Reader& r, T& out) {
 // Object form of a record whose "{" has been consumed.
 template <class T>
 Status read_record_members(Reader& r, T& out) {
-  static constexpr auto decl = json_record(std::type_identity<T>{});
+  static constexpr const auto& decl = kRecordDecl<T>;
   constexpr size_t count = std::tuple_size_v<decltype(decl.fields)>;
   std::array<bool, count> seen{};
   for (;;) {
@@ -495,7 +505,7 @@ Status read_record_members(Reader& r, T& out) {
 
 template <class T>
 Status read_record(Reader& r, T& out) {
-  static constexpr auto decl = json_record(std::type_identity<T>{});
+  static constexpr const auto& decl = kRecordDecl<T>;
   auto token = r.peek();
   if (!token) return std::unexpected(token.error());
   if (*token == Token::kObject) {
@@ -512,7 +522,7 @@ Status read_record(Reader& r, T& out) {
 // The members of a record, without the braces around them.
 template <class T>
 void write_record_members(Writer& w, const T& value) {
-  static constexpr auto decl = json_record(std::type_identity<T>{});
+  static constexpr const auto& decl = kRecordDecl<T>;
   std::apply([&](const auto&... fields) { (write_field(w, value, fields), ...); }, decl.fields);
 }
 
@@ -566,7 +576,7 @@ Status read_tagged_alternative(Reader& r, V& variant, size_t index, bool array_f
 
 template <class C>
 Status read_tagged_choice(Reader& r, C& out) {
-  static constexpr auto decl = json_tagged_choice(std::type_identity<C>{});
+  static constexpr const auto& decl = kTaggedChoiceDecl<C>;
   static constexpr TagRules rules{decl.tag_key,          decl.description,      decl.accepted.data(),
                                   decl.accepted_alternative.data(), decl.accepted.size(), decl.tags.size(),
                                   decl.index_tags};
@@ -580,7 +590,7 @@ Status read_tagged_choice(Reader& r, C& out) {
 
 template <class C>
 void write_tagged_choice(Writer& w, const C& value) {
-  static constexpr auto decl = json_tagged_choice(std::type_identity<C>{});
+  static constexpr const auto& decl = kTaggedChoiceDecl<C>;
   const auto& variant = value.*decl.member;
   std::visit(
       [&](const auto& alt) {
@@ -633,7 +643,7 @@ void emplace_unit(V& variant, size_t index) {
 
 template <class C>
 Status read_choice(Reader& r, C& out) {
-  static constexpr auto decl = json_choice(std::type_identity<C>{});
+  static constexpr const auto& decl = kChoiceDecl<C>;
   using V = std::remove_cvref_t<decltype(out.*decl.member)>;
   auto find = [&](std::string_view tag) -> std::optional<size_t> {
     for (size_t i = 0; i < decl.tags.size(); ++i)
@@ -672,7 +682,7 @@ Status read_choice(Reader& r, C& out) {
 
 template <class C>
 void write_choice(Writer& w, const C& value) {
-  static constexpr auto decl = json_choice(std::type_identity<C>{});
+  static constexpr const auto& decl = kChoiceDecl<C>;
   const auto& variant = value.*decl.member;
   std::visit(
       [&](const auto& alt) {
