@@ -147,4 +147,150 @@ TEST(DocumentStateProjectionRecords, SetsAreOrderedAndDeduplicated) {
   EXPECT_EQ(to_json(*route), R"({"readiness":"unknown","dispatch_proofs":["a","b"]})");
 }
 
+// Every optional member set, every collection filled, every number away
+// from its default.
+DocumentStateProjection filled_projection() {
+  DocumentStateProjection p;
+  p.document_hash = "doc";
+  CapturedResponseProjection captured{"c", "cap", "sha", "body", "intent", "plan", "fh", "sh", "base"};
+  auto& d = p.document;
+  d.latest_baseline = BaselineProjection{"c", "bh", "path"};
+  d.merge_baseline = DocumentBaselineProjection{1, "mh", "merge", false};
+  d.merge_baseline_generation = 2;
+  d.undo_checkpoint = DocumentBaselineProjection{3, "uh", "undo", false};
+  d.undo_checkpoint_generation = 4;
+  d.crdt_recovery_projection = CrdtRecoveryProjection{5, "ps", "pb", "lin"};
+  d.crdt_recovery_projection_generation = 6;
+  d.editor_op_capture = EditorOpCaptureProjection{7, "/p", "base", "[]", 8};
+  d.last_editor_op_capture = EditorOpCaptureProjection{9, "/q", "b2", "[]", 10};
+  d.editor_op_capture_generation = UINT64_MAX;
+  d.latest_file_watch_change = FileWatchChangeProjection{"/p", 11, "ch"};
+  d.latest_disk_write = DocumentDiskWriteProjection{12, 13, "ch", "w", "actor"};
+  d.latest_authority = DocumentAuthorityProjection{DocumentAuthority::kEditorRelay, 14, "src", "why", 15, "ch", "ed"};
+  d.latest_editor_authority = DocumentAuthorityProjection{};
+  d.latest_disk_authority = DocumentAuthorityProjection{DocumentAuthority::kEditorSyncPending, 1, "", "", 0, {}, {}};
+  DocumentWriteIntentProjection intent{"i", "eh", "th", "text", {}, {}, 16, captured, "expected"};
+  d.pending_write_journal = {intent, DocumentWriteIntentProjection{}};
+  d.pending_write = intent;
+  d.pending_external_disk = DocumentWriteIntentProjection{};
+  d.pending_compact_projection = DocumentCompactProjectionContinuation{"k", "f", "live", "done", true, "comp"};
+  d.latest_converged_write = ConvergedWriteProjection{"i", "th", {}, 17};
+  d.write_fact_ordinal = 18;
+
+  auto& q = p.queue;
+  q.context_clear = {QueueContextClearPhase::kInFlight, "f", "t", "h", "cmd", "src", "hs", 19, 20, 21};
+  q.worklist = {QueueWorklistEntry{{}, "text", "node", "backlog", true}};
+  q.drain_stall = {QueueDrainStallPhase::kPending, "f", "c", 22, 23, 24, "why"};
+  q.active_head = "a";
+  q.worklist_queue_hash = "qh";
+  q.active_heads = {"a", "b"};
+  q.heads["a"] = {QueueHeadPhase::kDeferred, true, "prompt", "backlog", "later"};
+  q.heads["b"] = {};
+  q.completed_heads = {"z"};
+  q.worklist_active = true;
+
+  auto& c = p.closeout;
+  c.cycle_id = "c";
+  c.session_id = "s";
+  c.phase = ActiveCyclePhase::kWriteApplied;
+  c.write_phase = WritePhase::kDiskProjected;
+  c.owner = CloseoutOwnerProjection{"c", "o", UINT32_MAX, "role", 25, 26};
+  c.turn_intent_checkpoint = TurnIntentCheckpointProjection{"c", 27, "ss", "{}"};
+  c.capture_id = "cap";
+  c.response_sha256 = "sha";
+  c.response_file_hash = "fh";
+  c.response_snapshot_hash = "sh";
+  c.captured_response = captured;
+  c.captured_response_retired_reason = "retired";
+  c.response_draft = ResponseDraftProjection{"c", "cp", 28, "sha", "draft", "fh"};
+  c.response_draft_clear_reason = "cleared";
+  c.patch_id = "patch";
+  c.response_cell = ResponseCellProjection{"op", "cell", "sha", "ch", true};
+  c.commit = "commit";
+  c.abandoned_reason = "gone";
+  c.pending_response = PendingResponseProjection{"c", "cap", "sha", "body"};
+  c.pending_response_clear_reason = "done";
+  RealtimeSteeringView steering;
+  steering.steering.observed_content_hash = "steer";
+  steering.steering.count = 2;
+  steering.content_hash = "steer";
+  c.realtime_steering = steering;
+  c.semantic_merge_conflict_advisories = {DocumentCellMergeConflictProjection{"comp", "id", "r", "d", "c"}};
+  c.capture_replayed = true;
+  c.session_check_passed = true;
+  c.tracked_work_maintenance_required = false;
+
+  p.transport.editor_generation = 29;
+  p.transport.patches["p"] = {30, TransportPatchPhase::kForceDiskFallback};
+  p.transport.last_rejected_reason = "rej";
+  p.transport.last_unproven_reason = "unproven";
+  p.transport.last_retry_reason = "retry";
+  p.transport.force_disk_reason = "disk";
+
+  p.visible_write.latest_model_revision = 31;
+  p.visible_write.commit_candidates["p"] = {"p", 32, "vh", "cch", "src", "content"};
+  p.visible_write.materialized_carry_forward["m"] = {33, "lb", "fc", "cc", "src"};
+
+  p.supervisor.recycle = SupervisorRecycleProjection{SupervisorRecyclePhase::kInFlight, "why", 34, 35};
+  p.supervisor.owners[OwnerRole::kQueueOrchestrator] = {36, ActorPhase::kWaitingInput, {"x", "y"}};
+  p.supervisor.owners[OwnerRole::kDocumentWriter] = {};
+  p.supervisor.startup_miss = StartupMissProjection{"f", "pane", "s", "h", 37, "fresh_start", "base"};
+
+  p.route.generation = 38;
+  p.route.pane_id = "pane";
+  p.route.submit = RouteSubmitProjection{RouteSubmitPhase::kBlocked, "pane", "h", "why", 39, 40};
+  p.route.starting_actor_timeout = StartingActorTimeoutProjection{"pane", 41, "log"};
+  p.route.dispatch_proofs = {"d1", "d2"};
+  p.route.readiness = RouteReadiness::kDispatchProven;
+
+  p.proof.latest_terminal_closeout_cycle_id = "c";
+  p.proof.latest_closeout_recovery_evidence_key = "e";
+  p.proof.markers["m"] = {ProofMarkerPhase::kDisproved, {"s"}};
+  p.proof.terminal_closeouts["c"] = {"c",  "committed", true, "f", "s", "h", true, false, HeadAgreement::kSnapshotHeadVisibleDrift,
+                                     true, "cap",       "sha", 42};
+  CloseoutRecoveryEvidenceProjection evidence;
+  evidence.evidence_key = "e";
+  evidence.visible_markdown_hash = "vm";
+  evidence.snapshot_hash = "sh";
+  evidence.active_cycle_id = "c";
+  evidence.active_cycle_phase = ActiveCyclePhase::kAbandoned;
+  evidence.active_capture_id = "cap";
+  evidence.active_capture_cycle_id = "c";
+  evidence.active_capture_state = "state";
+  evidence.active_capture_response_sha256 = "sha";
+  evidence.queue_only_drift = CloseoutRecoveryQueueOnlyDriftEvidence{};
+  evidence.snapshot_head_drift = SnapshotDriftKind::kContent;
+  evidence.snapshot_visible_drift = SnapshotDriftKind::kMetadataOnly;
+  evidence.recorded_at_ms = 43;
+  p.proof.closeout_recovery_evidence["e"] = evidence;
+
+  p.hosting = SupervisorHostingProjection{"session", 44, 45};
+  p.rejected_stale_events = {{StateDomain::kProof, OwnerRole::kRouteDispatch}, {}};
+  return p;
+}
+
+TEST(DocumentStateProjectionRecords, RoundTripsFilledAndEmpty) {
+  DocumentStateProjection empty;
+  empty.document_hash = "doc";
+  for (const DocumentStateProjection& original : {filled_projection(), empty}) {
+    std::string text = to_json(original);
+    auto back = from_json<DocumentStateProjection>(text);
+    ASSERT_TRUE(back) << back.error().message() << "\n" << text;
+    EXPECT_EQ(*back, original) << text;
+    EXPECT_EQ(to_json(*back), text);
+  }
+}
+
+TEST(DocumentStateProjectionRecords, TransportBookkeepingIsNeverWritten) {
+  DocumentStateProjection p = filled_projection();
+  p.transport.accepted_outcomes["p"] = PatchOutcome::kApplied;
+  p.transport.accepted_outcome_keys = {"k"};
+  p.transport.refused_outcome_keys = {"r"};
+  auto back = from_json<DocumentStateProjection>(to_json(p));
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->transport.accepted_outcomes.empty());
+  EXPECT_TRUE(back->transport.accepted_outcome_keys.empty());
+  EXPECT_TRUE(back->transport.refused_outcome_keys.empty());
+}
+
 }  // namespace
