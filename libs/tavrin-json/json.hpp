@@ -32,6 +32,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -221,11 +222,19 @@ struct Field {
   Presence presence;
   // How errors name an unsigned integer member ("u64" when empty).
   std::string_view integer_name = {};
+  // A second key the reader takes for the member (never written); the two
+  // count as one key, so giving both is a repeated member.
+  std::string_view alias = {};
 
   // The member is a size: errors name it "usize".
   constexpr Field as_size() const {
     Field copy = *this;
     copy.integer_name = "usize";
+    return copy;
+  }
+  constexpr Field also_read_as(std::string_view other) const {
+    Field copy = *this;
+    copy.alias = other;
     return copy;
   }
 };
@@ -347,6 +356,16 @@ template <class T>
 struct IsStringMap : std::false_type {};
 template <class T>
 struct IsStringMap<std::map<std::string, T>> : std::true_type {};
+template <class T>
+struct IsStringSet : std::false_type {};
+template <>
+struct IsStringSet<std::set<std::string>> : std::true_type {};
+// A map keyed by an enumeration written as a bare name.
+template <class T>
+struct IsNamedKeyMap : std::false_type {};
+template <class K, class T>
+  requires DeclaredNames<K>
+struct IsNamedKeyMap<std::map<K, T>> : std::true_type {};
 
 inline Status read_unsigned_into(Reader& r, uint64_t& out, std::string_view name) {
   auto v = r.read_unsigned(UINT64_MAX, name.empty() ? std::string_view("u64") : name);
@@ -485,7 +504,7 @@ Status read_record_members(Reader& r, T& out) {
     std::string_view name = **key;
     bool matched = false;
     Status status = for_each_indexed(decl.fields, [&](const auto& field, size_t index) -> Status {
-      if (matched || field.name != name) return {};
+      if (matched || (field.name != name && (field.alias.empty() || field.alias != name))) return {};
       matched = true;
       if (seen[index]) return std::unexpected(r.error("duplicate field `" + std::string(field.name) + "`"));
       seen[index] = true;
@@ -769,6 +788,44 @@ Status read_value(Reader& r, T& out) {
       out.emplace_back();
       TAVRIN_TRY(read_value(r, out.back()));
     }
+  } else if constexpr (detail::IsStringSet<T>::value) {
+    // A text given twice counts once.
+    auto token = r.peek();
+    if (!token) return std::unexpected(token.error());
+    if (*token != Token::kArray) return std::unexpected(r.invalid_type("a sequence"));
+    TAVRIN_TRY(r.begin_array());
+    out.clear();
+    for (;;) {
+      auto more = r.next_element();
+      if (!more) return std::unexpected(more.error());
+      if (!*more) return {};
+      std::string element;
+      TAVRIN_TRY(read_value(r, element));
+      out.insert(std::move(element));
+    }
+  } else if constexpr (detail::IsNamedKeyMap<T>::value) {
+    // Keys are names of the key enumeration; a key given twice keeps its
+    // later value.
+    using Key = typename T::key_type;
+    static constexpr auto names = json_names(std::type_identity<Key>{});
+    auto token = r.peek();
+    if (!token) return std::unexpected(token.error());
+    if (*token != Token::kObject) return std::unexpected(r.invalid_type("a map"));
+    TAVRIN_TRY(r.begin_object());
+    out.clear();
+    for (;;) {
+      auto key = r.next_key();
+      if (!key) return std::unexpected(key.error());
+      if (!*key) return {};
+      size_t index = 0;
+      while (index < names.size() && names[index] != **key) ++index;
+      if (index == names.size())
+        return std::unexpected(r.error("unknown variant `" + std::string(**key) + "`, " +
+                                       expected_tags(names.data(), names.size())));
+      typename T::mapped_type element{};
+      TAVRIN_TRY(read_value(r, element));
+      out.insert_or_assign(static_cast<Key>(index), std::move(element));
+    }
   } else if constexpr (detail::IsStringMap<T>::value) {
     // A key given twice keeps its later value.
     TAVRIN_TRY(r.begin_object());
@@ -841,6 +898,18 @@ void write_value(Writer& w, const T& value) {
     w.begin_object();
     for (const auto& [key, element] : value) {
       w.key(key);
+      write_value(w, element);
+    }
+    w.end_object();
+  } else if constexpr (detail::IsStringSet<T>::value) {
+    w.begin_array();
+    for (const auto& element : value) w.string(element);
+    w.end_array();
+  } else if constexpr (detail::IsNamedKeyMap<T>::value) {
+    static constexpr auto names = json_names(std::type_identity<typename T::key_type>{});
+    w.begin_object();
+    for (const auto& [key, element] : value) {
+      w.key(names[static_cast<size_t>(key)]);
       write_value(w, element);
     }
     w.end_object();
