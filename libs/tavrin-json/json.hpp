@@ -720,6 +720,23 @@ void write_choice(Writer& w, const C& value) {
 
 }  // namespace detail
 
+namespace detail {
+// Reads a JSON array, calling `read_element` once per element, in order.
+template <class ReadElement>
+Status read_sequence(Reader& r, ReadElement&& read_element) {
+  auto token = r.peek();
+  if (!token) return std::unexpected(token.error());
+  if (*token != Token::kArray) return std::unexpected(r.invalid_type("a sequence"));
+  TAVRIN_TRY(r.begin_array());
+  for (;;) {
+    auto more = r.next_element();
+    if (!more) return std::unexpected(more.error());
+    if (!*more) return {};
+    TAVRIN_TRY(read_element());
+  }
+}
+}  // namespace detail
+
 template <class T>
 Status read_value(Reader& r, T& out) {
   if constexpr (DeclaredRecord<T>) {
@@ -776,33 +793,20 @@ Status read_value(Reader& r, T& out) {
   } else if constexpr (std::is_same_v<T, std::vector<uint8_t>>) {
     return r.read_byte_array(out);
   } else if constexpr (detail::IsVector<T>::value) {
-    auto token = r.peek();
-    if (!token) return std::unexpected(token.error());
-    if (*token != Token::kArray) return std::unexpected(r.invalid_type("a sequence"));
-    TAVRIN_TRY(r.begin_array());
     out.clear();
-    for (;;) {
-      auto more = r.next_element();
-      if (!more) return std::unexpected(more.error());
-      if (!*more) return {};
+    return detail::read_sequence(r, [&]() -> Status {
       out.emplace_back();
-      TAVRIN_TRY(read_value(r, out.back()));
-    }
+      return read_value(r, out.back());
+    });
   } else if constexpr (detail::IsStringSet<T>::value) {
     // A text given twice counts once.
-    auto token = r.peek();
-    if (!token) return std::unexpected(token.error());
-    if (*token != Token::kArray) return std::unexpected(r.invalid_type("a sequence"));
-    TAVRIN_TRY(r.begin_array());
     out.clear();
-    for (;;) {
-      auto more = r.next_element();
-      if (!more) return std::unexpected(more.error());
-      if (!*more) return {};
+    return detail::read_sequence(r, [&]() -> Status {
       std::string element;
       TAVRIN_TRY(read_value(r, element));
       out.insert(std::move(element));
-    }
+      return {};
+    });
   } else if constexpr (detail::IsNamedKeyMap<T>::value) {
     // Keys are names of the key enumeration; a key given twice keeps its
     // later value.

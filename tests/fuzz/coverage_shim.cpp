@@ -1,8 +1,8 @@
 // Coverage for fuzz targets built by g++. GCC's -fsanitize-coverage=trace-pc
 // calls __sanitizer_cov_trace_pc on every edge, which today's libFuzzer no
 // longer reads: this maps the caller's address onto 8-bit counters that it
-// registers with libFuzzer. The runtime's own stub of that callback is
-// weakened when the build copies the runtime, so this definition wins.
+// registers with libFuzzer. The runtime's own empty definition of that
+// callback is weakened when the build copies the runtime, so this definition wins.
 // Compiled without coverage, or every call would recurse.
 
 #include <cstdint>
